@@ -1,0 +1,38 @@
+// The grabarena command line.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/maths.hpp"
+
+namespace ga {
+
+struct CommandLine {
+    enum class Command { play, script, simulate, help, version };
+    Command command = Command::play;
+    std::string script_file;
+    std::optional<std::filesystem::path> data_dir;
+    std::filesystem::path assets_dir;
+    std::optional<std::uint64_t> seed;
+    std::optional<Vec2> size;
+    std::string scene;                 // play: open on this scene
+    std::string screenshot;            // play: write a PNG after `frames` frames and exit
+    std::int64_t frames = 0;
+    // simulate
+    std::int64_t matches = 10;
+    std::optional<std::int32_t> arena;
+    std::optional<std::int32_t> kind;
+    bool json = false;
+    std::optional<float> frame_time;
+};
+
+// Parses argv; on a bad command line returns nullopt and fills `error`.
+std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args, std::string& error);
+
+const char* usage_text();
+
+}  // namespace ga

@@ -1,0 +1,102 @@
+#include "app/game_instance.hpp"
+
+#include <chrono>
+#include <cstdlib>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "app/game_components.hpp"
+#include "engine/prefs_file/file_prefs_store.hpp"
+#include "engine/core/scene_impl.hpp"
+
+namespace ga {
+
+namespace {
+
+std::filesystem::path executable_dir() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path{} : exe.parent_path();
+}
+
+bool make_temporary_dir(std::filesystem::path& out) {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string templ = (base / "grab-arena-XXXXXX").string();
+    if (!mkdtemp(templ.data())) return false;
+    out = templ;
+    return true;
+}
+
+}  // namespace
+
+std::filesystem::path find_assets_dir(const std::filesystem::path& requested) {
+    if (!requested.empty()) return requested;
+    if (const char* env = std::getenv("GRABARENA_ASSETS"); env && *env) return env;
+    std::error_code ec;
+    const auto installed = executable_dir() / ".." / "share" / "grab-arena" / "assets";
+    if (std::filesystem::is_directory(installed / "scenes", ec)) return installed;
+    return std::filesystem::path(GA_SOURCE_DIR) / "assets";
+}
+
+std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, std::string& error) {
+    std::unique_ptr<GameInstance> g(new GameInstance());
+    register_all_components(g->registry_);
+
+    const std::filesystem::path assets = find_assets_dir(options.assets_dir);
+    if (!g->assets_.load_directory(assets, error)) return nullptr;
+    if (g->assets_.scenes().empty()) {
+        error = "no scenes found under " + assets.string() + " (use --assets DIR)";
+        return nullptr;
+    }
+
+    if (options.data_dir) {
+        g->data_dir_ = *options.data_dir;
+    } else if (options.temporary_data) {
+        if (!make_temporary_dir(g->data_dir_)) {
+            error = "cannot make a temporary data directory";
+            return nullptr;
+        }
+        g->remove_data_dir_ = true;
+    } else {
+        g->data_dir_ = FilePrefsStore::default_data_dir();
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(g->data_dir_, ec);
+    g->log_.set_file(g->data_dir_ / "grabarena.log");
+    g->prefs_ = std::make_unique<FilePrefsStore>(g->data_dir_, g->log_);
+
+    EngineConfig config;
+    config.prefs = g->prefs_.get();
+    config.log = &g->log_;
+    config.registry = &g->registry_;
+    config.assets = &g->assets_;
+    config.screen = options.screen;
+    config.seed = options.seed ? *options.seed
+                               : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    g->engine_ = std::make_unique<Engine>(config);
+    FilePrefsStore* store = g->prefs_.get();
+    g->engine_->set_end_of_frame_hook([store] { store->flush(); });
+
+    if (std::string bad = g->engine_->validate_assets(); !bad.empty()) {
+        error = bad;
+        return nullptr;
+    }
+    return g;
+}
+
+GameInstance::~GameInstance() {
+    engine_.reset();
+    if (prefs_) prefs_->flush();
+    prefs_.reset();
+    if (remove_data_dir_) {
+        std::error_code ec;
+        std::filesystem::remove_all(data_dir_, ec);
+    }
+}
+
+Prefs& GameInstance::prefs() { return *prefs_; }
+
+}  // namespace ga

@@ -1,0 +1,57 @@
+// Everything one run of the game needs, wired together: component types,
+// assets, the log, the preference store and the engine.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/error_log.hpp"
+#include "engine/core/assets.hpp"
+#include "engine/core/component_registry.hpp"
+#include "engine/core/engine.hpp"
+
+namespace ga {
+
+class FilePrefsStore;
+
+struct GameOptions {
+    std::filesystem::path assets_dir;         // empty: the default (see find_assets_dir)
+    std::optional<std::filesystem::path> data_dir;  // --data-dir
+    bool temporary_data = false;              // a fresh store in a temporary directory
+    std::optional<std::uint64_t> seed;        // --seed; else from the clock
+    Vec2 screen{1280.0f, 720.0f};
+};
+
+class GameInstance {
+public:
+    // Null (and `error` filled with one line) when the assets or the data
+    // directory cannot be used.
+    static std::unique_ptr<GameInstance> create(const GameOptions& options, std::string& error);
+    ~GameInstance();
+
+    Engine& engine() { return *engine_; }
+    Prefs& prefs();
+    Log& log() { return log_; }
+    const ComponentRegistry& registry() const { return registry_; }
+    const std::filesystem::path& data_dir() const { return data_dir_; }
+
+private:
+    GameInstance() = default;
+
+    ComponentRegistry registry_;
+    AssetLibrary assets_;
+    ErrorLog log_;
+    std::filesystem::path data_dir_;
+    bool remove_data_dir_ = false;
+    std::unique_ptr<FilePrefsStore> prefs_;
+    std::unique_ptr<Engine> engine_;
+};
+
+// --assets, else $GRABARENA_ASSETS, else the assets beside the executable
+// (../share/grab-arena/assets), else the source tree it was built from.
+std::filesystem::path find_assets_dir(const std::filesystem::path& requested);
+
+}  // namespace ga

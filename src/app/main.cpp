@@ -1,0 +1,62 @@
+// grabarena: play in a window, run a scenario, or simulate matches.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "app/command_line.hpp"
+#include "app/game_instance.hpp"
+#include "app/scenario_runner.hpp"
+
+namespace {
+
+int run_script(const ga::CommandLine& cl) {
+    std::ifstream in(cl.script_file, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "grabarena: cannot read the scenario %s\n", cl.script_file.c_str());
+        return 2;
+    }
+    ga::GameOptions options;
+    options.assets_dir = cl.assets_dir;
+    options.data_dir = cl.data_dir;
+    options.temporary_data = !cl.data_dir;  // never the player's own store
+    options.seed = cl.seed;
+    if (cl.size) options.screen = *cl.size;
+    std::string error;
+    auto game = ga::GameInstance::create(options, error);
+    if (!game) {
+        std::fprintf(stderr, "grabarena: %s\n", error.c_str());
+        return 1;
+    }
+    ga::ScenarioRunner runner(*game, std::cout);
+    return runner.run(in, cl.script_file);
+}
+
+int run_play(const ga::CommandLine&) {
+    std::fprintf(stderr,
+                 "grabarena: this build has no window yet; the headless commands are:\n"
+                 "  grabarena script FILE     run a scenario\n"
+                 "  grabarena simulate        play matches headless\n");
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const auto cl = ga::parse_command_line(args, error);
+    if (!cl) {
+        std::fprintf(stderr, "grabarena: %s\n%s", error.c_str(), ga::usage_text());
+        return 2;
+    }
+    switch (cl->command) {
+        case ga::CommandLine::Command::help: std::fputs(ga::usage_text(), stdout); return 0;
+        case ga::CommandLine::Command::version: std::puts("grabarena 0.1.0"); return 0;
+        case ga::CommandLine::Command::script: return run_script(*cl);
+        case ga::CommandLine::Command::simulate:
+            std::fprintf(stderr, "grabarena: simulate is not built yet\n");
+            return 1;
+        case ga::CommandLine::Command::play: return run_play(*cl);
+    }
+    return 0;
+}

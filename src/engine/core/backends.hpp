@@ -1,0 +1,122 @@
+// What the engine core needs from its backends. Each scene gets its own
+// collision world and navigation world; the audio device belongs to the
+// engine instance. Real backends live beside core (physics_bullet,
+// nav_recast, audio_openal); null ones (headless/) stand in where a test or
+// tool needs none.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/maths.hpp"
+
+namespace ga {
+
+struct AudioClip;
+
+// ---- collision ----------------------------------------------------------
+
+struct ColliderShape {
+    enum class Kind { box, sphere, capsule, cone };
+    Kind kind = Kind::box;
+    Vec3 center{};
+    Vec3 size{1, 1, 1};
+    float radius = 0.5f;
+    float height = 2.0f;
+    int direction = 1;
+};
+
+struct Pose {
+    Vec3 position{};
+    Quat rotation{};
+    Vec3 scale{1, 1, 1};
+};
+
+class CollisionBackend {
+public:
+    using BodyId = std::int64_t;
+    struct Entry {
+        BodyId trigger;
+        BodyId other;
+    };
+    virtual ~CollisionBackend() = default;
+    virtual BodyId add(const ColliderShape& shape, const Pose& pose, bool is_trigger, bool is_static) = 0;
+    virtual void remove(BodyId id) = 0;
+    virtual void set_enabled(BodyId id, bool enabled) = 0;
+    virtual void set_pose(BodyId id, const Pose& pose) = 0;
+    // Pairs that started overlapping since the previous call, in a fixed order.
+    virtual void detect_entries(std::vector<Entry>& entered) = 0;
+};
+
+// ---- navigation ---------------------------------------------------------
+
+struct NavGeometry {
+    std::vector<Vec3> vertices;
+    std::vector<std::uint32_t> indices;
+    int area = 0;  // -1: solid obstacle
+};
+
+struct NavBakeSettings {
+    float cell_size = 0.15f;
+    float cell_height = 0.05f;
+    float agent_radius = 0.3f;
+    float agent_height = 1.2f;
+    float agent_max_climb = 0.25f;
+    float agent_max_slope_deg = 45.0f;
+};
+
+struct NavAgentParams {
+    float radius = 0.3f;
+    float height = 1.2f;
+    float max_speed = 3.5f;
+    float max_acceleration = 8.0f;
+};
+
+class NavBackend {
+public:
+    using AgentId = int;
+    virtual ~NavBackend() = default;
+    virtual bool bake(std::span<const NavGeometry> meshes, const NavBakeSettings& settings, std::string& error) = 0;
+    virtual bool has_mesh() const = 0;
+    virtual std::optional<Vec3> nearest_point(const Vec3& p, float max_distance, std::uint32_t area_mask) const = 0;
+    virtual AgentId add_agent(const Vec3& position, const NavAgentParams& params) = 0;
+    virtual void remove_agent(AgentId id) = 0;
+    virtual void set_params(AgentId id, const NavAgentParams& params) = 0;
+    virtual bool set_destination(AgentId id, const Vec3& target) = 0;
+    virtual bool path_pending(AgentId id) const = 0;
+    virtual void warp(AgentId id, const Vec3& position) = 0;
+    virtual Vec3 position(AgentId id) const = 0;
+    virtual Vec3 velocity(AgentId id) const = 0;
+    virtual void update(float dt) = 0;
+};
+
+// ---- audio --------------------------------------------------------------
+
+class AudioBackend {
+public:
+    using SourceId = std::int32_t;
+    virtual ~AudioBackend() = default;
+    virtual SourceId create_source() = 0;
+    virtual void destroy_source(SourceId id) = 0;
+    virtual void set_clip(SourceId id, const AudioClip* clip) = 0;
+    virtual void set_volume(SourceId id, float volume) = 0;
+    virtual void set_pitch(SourceId id, float pitch) = 0;
+    virtual void set_looping(SourceId id, bool looping) = 0;
+    virtual void set_mute(SourceId id, bool mute) = 0;
+    virtual void play(SourceId id) = 0;
+    virtual void stop(SourceId id) = 0;
+    virtual bool is_playing(SourceId id) const = 0;
+    virtual void update(float dt) = 0;
+};
+
+// Makers of per-scene worlds, chosen when the engine starts.
+struct BackendFactory {
+    std::unique_ptr<CollisionBackend> (*make_collision)() = nullptr;
+    std::unique_ptr<NavBackend> (*make_nav)() = nullptr;
+};
+
+}  // namespace ga

@@ -1,0 +1,165 @@
+#include "engine/core/engine.hpp"
+
+#include <algorithm>
+
+#include "engine/core/scene_impl.hpp"
+#include "engine/core/scene_loader.hpp"
+#include "platform/ui.hpp"
+
+namespace ga {
+
+namespace {
+
+// An advertising service that never has an ad: every load fails at once.
+class NoAds final : public AdService {
+    class Banner final : public BannerAd {
+        void load() override {}
+        void destroy() override {}
+    };
+    class Interstitial final : public InterstitialAd {
+        void on_failed_to_load(AdHandler) override {}
+        void on_closed(AdHandler) override {}
+        void load() override {}
+        bool is_loaded() const override { return false; }
+        void show() override {}
+        void destroy() override {}
+    };
+    class Rewarded final : public RewardedVideoAd {
+        void on_failed_to_load(AdHandler) override {}
+        void on_rewarded(AdHandler) override {}
+        void on_closed(AdHandler) override {}
+        void load(std::string_view) override {}
+        bool is_loaded() const override { return false; }
+        void show() override {}
+    };
+
+public:
+    const AdSettings& settings() const override { return settings_; }
+    void initialize(std::string_view) override {}
+    std::shared_ptr<BannerAd> create_banner(std::string_view) override { return std::make_shared<Banner>(); }
+    std::shared_ptr<InterstitialAd> create_interstitial(std::string_view) override {
+        return std::make_shared<Interstitial>();
+    }
+    RewardedVideoAd& rewarded_video() override { return rewarded_; }
+
+private:
+    AdSettings settings_;
+    Rewarded rewarded_;
+};
+
+// Frames longer than this are cut short for the physics steps, so a stall
+// (a breakpoint, a slow first frame) does not trigger a burst of steps.
+constexpr double kMaxPhysicsCatchUp = 0.25;
+
+}  // namespace
+
+Engine::Engine(const EngineConfig& config) : config_(config), random_(config.seed) {
+    if (!config_.ads) {
+        null_ads_ = std::make_unique<NoAds>();
+        config_.ads = null_ads_.get();
+    }
+}
+
+Engine::~Engine() { scene_.reset(); }
+
+AdService& Engine::ads() { return *config_.ads; }
+
+void Engine::load(std::string_view name) {
+    pending_load_ = std::string(name);
+    load_requested_ = true;
+}
+
+int Engine::active_build_index() const { return scene_ ? scene_->build_index() : -1; }
+
+Scene* Engine::active_scene() { return scene_.get(); }
+
+void Engine::queue_click(Button& button) { clicks_.emplace_back(&button); }
+
+void Engine::post_to_main(std::function<void()> work) {
+    std::lock_guard<std::mutex> lock(posted_mutex_);
+    posted_.push_back(std::move(work));
+}
+
+void Engine::switch_scene() {
+    load_requested_ = false;
+    const SceneSpec* spec = config_.assets->find_scene(pending_load_);
+    if (!spec) {
+        log().error("scene \"" + pending_load_ + "\" does not exist; staying in the current scene");
+        return;
+    }
+    // Build the new scene completely before letting go of the old one, so
+    // broken data leaves the game where it was.
+    auto next = std::make_unique<SceneImpl>(*this, spec->name, spec->build_index);
+    next->set_building(true);
+    if (std::optional<LoadError> err = build_scene_objects(*next, *spec)) {
+        next->set_building(false);
+        log().error(err->line() + "; staying in the current scene");
+        return;
+    }
+    next->set_building(false);
+    clicks_.clear();
+    scene_.reset();
+    scene_ = std::move(next);
+    scene_->activate_built(0);
+}
+
+void Engine::run_frame(float dt) {
+    time_.delta = dt;
+    time_.time += static_cast<double>(dt);
+    ++time_.frame;
+
+    if (load_requested_) switch_scene();
+    SceneImpl* scene = scene_.get();
+    if (scene) {
+        scene->run_pending_starts();
+
+        // Fixed physics steps: as many as fit into the time that has passed.
+        physics_time_ = std::max(physics_time_, time_.time - kMaxPhysicsCatchUp);
+        while (physics_time_ + static_cast<double>(FrameTime::kPhysicsStep) <= time_.time + 1e-9) {
+            physics_time_ += static_cast<double>(FrameTime::kPhysicsStep);
+            scene->run_physics_step();
+            if (scene_.get() != scene) break;
+        }
+
+        // Advertising reports, then UI clicks, then the per-frame steps.
+        std::deque<std::function<void()>> posted;
+        {
+            std::lock_guard<std::mutex> lock(posted_mutex_);
+            posted.swap(posted_);
+        }
+        for (auto& work : posted) work();
+        std::vector<Handle<Button>> clicks;
+        clicks.swap(clicks_);
+        for (Handle<Button>& b : clicks)
+            if (Button* button = b.get()) button->press();
+
+        scene->run_frame_steps();
+        scene->run_sequences();
+        scene->run_crowd(dt);
+        scene->run_animators(static_cast<float>(time_.time));
+        scene->run_after_frame_steps();
+        scene->run_removals();
+        scene->sync_audio();
+    } else {
+        physics_time_ = time_.time;
+    }
+    if (config_.audio) config_.audio->update(dt);
+    if (end_of_frame_) end_of_frame_();
+}
+
+std::string Engine::validate_assets() {
+    for (const auto& [name, spec] : config_.assets->scenes()) {
+        SceneImpl scratch(*this, spec->name, spec->build_index);
+        scratch.set_building(true);
+        if (auto err = build_scene_objects(scratch, *spec)) return err->line();
+    }
+    for (const auto& [name, t] : config_.assets->templates()) {
+        SceneImpl scratch(*this, "validation", -1);
+        scratch.set_building(true);
+        Object* root = nullptr;
+        if (auto err = build_template_copy(scratch, *t, root)) return err->line();
+    }
+    return {};
+}
+
+}  // namespace ga

@@ -1,0 +1,105 @@
+// One game instance: its services, the active scene and the frame loop.
+// Two engines can run side by side in one process (tests do); nothing here
+// is global.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/core/assets.hpp"
+#include "engine/core/backends.hpp"
+#include "engine/core/component_registry.hpp"
+#include "platform/ads.hpp"
+#include "platform/input.hpp"
+#include "platform/log.hpp"
+#include "platform/prefs.hpp"
+#include "platform/scenes.hpp"
+
+namespace ga {
+
+class SceneImpl;
+class Button;
+
+struct EngineConfig {
+    Prefs* prefs = nullptr;              // required
+    Log* log = nullptr;                  // required
+    const ComponentRegistry* registry = nullptr;  // required
+    const AssetLibrary* assets = nullptr;         // required
+    AdService* ads = nullptr;            // null: a service that never has an ad
+    AudioBackend* audio = nullptr;       // null: silent
+    BackendFactory backends;             // null makers: worlds that never touch or move
+    std::uint64_t seed = 0;
+    Vec2 screen{1280.0f, 720.0f};
+};
+
+class Engine final : public Services, public SceneManager {
+public:
+    explicit Engine(const EngineConfig& config);
+    ~Engine() override;
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Services
+    Prefs& prefs() override { return *config_.prefs; }
+    Log& log() override { return *config_.log; }
+    Random& random() override { return random_; }
+    const FrameTime& time() const override { return time_; }
+    Input& input() override { return input_; }
+    SceneManager& scenes() override { return *this; }
+    AdService& ads() override;
+    Vec2 screen_size() const override { return config_.screen; }
+    void set_screen_size(Vec2 s) { config_.screen = s; }
+
+    // SceneManager
+    void load(std::string_view name) override;
+    int active_build_index() const override;
+    Scene* active_scene() override;
+    SceneImpl* scene() const { return scene_.get(); }
+
+    // One frame of `dt` seconds: everything from the scene switch to the
+    // after-frame steps and the preference flush. Input for the frame must
+    // be in input() already; rendering is the caller's.
+    void run_frame(float dt);
+
+    // A click on a button, dispatched in the next frame's UI step.
+    void queue_click(Button& button);
+    // Work handed over from another thread (advertising reports); run at the
+    // start of the next per-frame step. Thread-safe.
+    void post_to_main(std::function<void()> work);
+
+    const ComponentRegistry& registry() const { return *config_.registry; }
+    const AssetLibrary& assets() const { return *config_.assets; }
+    AudioBackend* audio() const { return config_.audio; }
+    const BackendFactory& backends() const { return config_.backends; }
+    void reseed(std::uint64_t seed) { random_.reseed(seed); }
+
+    // Builds a scene and every template into scratch scenes, without running
+    // any step, to report broken data before play starts. Empty when fine.
+    std::string validate_assets();
+
+    // The frame's after-frame flush hook (the file store writes here).
+    void set_end_of_frame_hook(std::function<void()> hook) { end_of_frame_ = std::move(hook); }
+
+private:
+    void switch_scene();
+
+    EngineConfig config_;
+    Random random_;
+    FrameTime time_;
+    Input input_;
+    std::unique_ptr<AdService> null_ads_;
+    std::unique_ptr<SceneImpl> scene_;
+    std::string pending_load_;
+    bool load_requested_ = false;
+    double physics_time_ = 0.0;
+    std::vector<Handle<Button>> clicks_;
+    std::mutex posted_mutex_;
+    std::deque<std::function<void()>> posted_;
+    std::function<void()> end_of_frame_;
+};
+
+}  // namespace ga

@@ -1,0 +1,30 @@
+#include "engine/core/component_registry.hpp"
+#include "platform/audio.hpp"
+#include "platform/camera.hpp"
+#include "platform/navigation.hpp"
+#include "platform/physics.hpp"
+#include "platform/rendering.hpp"
+#include "platform/ui.hpp"
+
+namespace ga {
+
+void register_engine_components(ComponentRegistry& r) {
+    r.add<Collider>();
+    r.add<RigidBody>();
+    r.add<NavMeshArea>();
+    r.add<NavMeshSurface>();
+    r.add<NavMeshAgent>();
+    r.add<Camera>();
+    r.add<Renderer>();
+    r.add<Canvas>();
+    r.add<UiRect>();
+    r.add<Image>();
+    r.add<Button>();
+    r.add<Animator>();
+    r.add<Label>();
+    r.add<WorldLabel>();
+    r.add<InputField>();
+    r.add<AudioSource>();
+}
+
+}  // namespace ga

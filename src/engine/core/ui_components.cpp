@@ -1,0 +1,130 @@
+#include <cmath>
+
+#include "engine/core/scene_impl.hpp"
+#include "platform/fields.hpp"
+#include "platform/log.hpp"
+#include "platform/ui.hpp"
+
+namespace ga {
+
+void Canvas::visit_fields(FieldVisitor& v) {
+    v("referenceResolution", referenceResolution);
+    v("matchWidthOrHeight", matchWidthOrHeight);
+    v("sortOrder", sortOrder);
+}
+
+void UiRect::visit_fields(FieldVisitor& v) {
+    v("anchorMin", anchorMin);
+    v("anchorMax", anchorMax);
+    v("pivot", pivot);
+    v("anchoredPosition", anchoredPosition);
+    v("sizeDelta", sizeDelta);
+}
+
+void Image::visit_fields(FieldVisitor& v) {
+    v("sprite", sprite);
+    v("overrideSprite", overrideSprite);
+    v("color", color);
+    v("raycastTarget", raycastTarget);
+}
+
+void Button::visit_fields(FieldVisitor& v) {
+    v("interactable", interactable);
+    v("image", image);
+    v("target", target);
+    v("operation", operation);
+    v("arguments", arguments);
+}
+
+void Button::press() {
+    if (!interactable || !enabled() || !object().active_in_hierarchy()) return;
+    Component* t = target.get();
+    if (!t || operation.empty()) return;
+    auto* op = dynamic_cast<Operable*>(t);
+    if (!op || !op->invoke(operation, arguments)) {
+        services().log().error("button \"" + object().path() + "\": " + std::string(t->type_name()) +
+                               " has no operation \"" + operation + "\" taking these arguments");
+    }
+}
+
+void Animator::visit_fields(FieldVisitor& v) {
+    v("animation", animation);
+    v("speed", speed);
+    v("amount", amount);
+    v("holdPosition", holdPosition);
+    v("holdRotation", holdRotation);
+}
+
+void Animator::animate(float time) {
+    Object& o = object();
+    if (!has_base_) {
+        base_position_ = o.local_position();
+        base_scale_ = o.local_scale();
+        has_base_ = true;
+    }
+    const float phase = time * speed * 6.2831853f;
+    if (animation == "pulse") {
+        o.set_local_scale(base_scale_ * (1.0f + amount * std::sin(phase)));
+    } else if (animation == "bob") {
+        o.set_local_position(base_position_ + Vec3{0.0f, amount * std::sin(phase), 0.0f});
+    } else if (animation == "spin") {
+        o.set_local_rotation(axis_angle(kWorldUp, phase));
+    } else if (animation == "hold") {
+        o.set_local_position(holdPosition);
+        o.set_local_rotation(from_euler_degrees(holdRotation));
+    }
+}
+
+void Label::visit_fields(FieldVisitor& v) {
+    v("text", text);
+    v("fontSize", fontSize);
+    v("color", color);
+    v("alignment", alignment);
+}
+
+void WorldLabel::visit_fields(FieldVisitor& v) {
+    v("text", text);
+    v("height", height);
+    v("color", color);
+}
+
+void InputField::visit_fields(FieldVisitor& v) {
+    v("text", text);
+    v("placeholder", placeholder);
+    v("characterLimit", characterLimit);
+    v("focused", focused);
+}
+
+namespace {
+std::size_t code_points(std::string_view s) {
+    std::size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+}  // namespace
+
+void InputField::type_text(std::string_view utf8) {
+    // Whole code points only, up to the limit.
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        std::size_t len = 1;
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead >= 0xF0) len = 4;
+        else if (lead >= 0xE0) len = 3;
+        else if (lead >= 0xC0) len = 2;
+        if (i + len > utf8.size()) break;
+        if (characterLimit > 0 && code_points(text) >= static_cast<std::size_t>(characterLimit)) break;
+        if (lead >= 0x20 && lead != 0x7F) text.append(utf8.substr(i, len));
+        i += len;
+    }
+}
+
+void InputField::backspace() {
+    if (text.empty()) return;
+    std::size_t i = text.size() - 1;
+    while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
+    text.erase(i);
+}
+
+}  // namespace ga

@@ -1,0 +1,69 @@
+// The advertising service: initialisation, a banner, an interstitial and a
+// rewarded video, each reporting back through handlers. Reports may come
+// from another thread; the engine queues them and calls the handlers on the
+// main thread at the start of the per-frame step.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace ga {
+
+// Identifiers issued by the advertising network; configuration, not code.
+struct AdSettings {
+    std::string app_id;
+    std::string banner_unit_id;
+    std::string interstitial_unit_id;
+    std::string rewarded_unit_id;
+};
+
+struct AdReport {
+    std::string message;  // details of the report (an error text, a reward type)
+};
+using AdHandler = std::function<void(const AdReport&)>;
+
+class BannerAd {
+public:
+    virtual ~BannerAd() = default;
+    virtual void load() = 0;     // with an ad request of no options
+    virtual void destroy() = 0;  // off the screen and released
+};
+
+class InterstitialAd {
+public:
+    virtual ~InterstitialAd() = default;
+    virtual void on_failed_to_load(AdHandler h) = 0;
+    virtual void on_closed(AdHandler h) = 0;
+    virtual void load() = 0;
+    virtual bool is_loaded() const = 0;
+    virtual void show() = 0;
+    virtual void destroy() = 0;
+};
+
+class RewardedVideoAd {
+public:
+    virtual ~RewardedVideoAd() = default;
+    // Handlers replace earlier ones of the same kind.
+    virtual void on_failed_to_load(AdHandler h) = 0;
+    virtual void on_rewarded(AdHandler h) = 0;
+    virtual void on_closed(AdHandler h) = 0;
+    virtual void load(std::string_view unit_id) = 0;
+    virtual bool is_loaded() const = 0;
+    virtual void show() = 0;
+};
+
+class AdService {
+public:
+    virtual ~AdService() = default;
+    virtual const AdSettings& settings() const = 0;
+    virtual void initialize(std::string_view app_id) = 0;
+    // Smart size (full screen width), at the top.
+    virtual std::shared_ptr<BannerAd> create_banner(std::string_view unit_id) = 0;
+    virtual std::shared_ptr<InterstitialAd> create_interstitial(std::string_view unit_id) = 0;
+    // The service's single rewarded-video object, shared by every scene.
+    virtual RewardedVideoAd& rewarded_video() = 0;
+};
+
+}  // namespace ga

@@ -1,0 +1,74 @@
+// Component fields by name, so scene data can set them and dumps can show
+// them. A component lists every field once, in declaration order:
+//
+//     void visit_fields(FieldVisitor& v) override {
+//         v("timerMoveRandom", timerMoveRandom);
+//         v("otherPlayers", otherPlayers);
+//     }
+//
+// The loader binds a scene file's entries to these names; a name the
+// component does not list is a load error.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/maths.hpp"
+#include "platform/objects.hpp"
+
+namespace ga {
+
+// A reference to a component field holding a handle, or an array of
+// handles, with the component type it expects.
+struct HandleField {
+    ComponentHandle* handle;
+    TypeId expected;
+};
+struct HandleArrayField {
+    void* vec;  // std::vector<Handle<T>>*
+    TypeId expected;
+    std::size_t (*size)(void* vec);
+    void (*resize)(void* vec, std::size_t n);
+    ComponentHandle& (*at)(void* vec, std::size_t i);
+};
+
+// A constant argument of an operation bound to a button.
+using OpArg = std::variant<std::int32_t, float, std::string, Object*, ComponentHandle>;
+
+using FieldRef = std::variant<
+    std::int32_t*, float*, double*, bool*, std::string*, Vec2*, Vec3*, Quat*, Color*,
+    Object**, const Template**, const Sprite**, const AudioClip**, HandleField,
+    std::vector<std::int32_t>*, std::vector<float>*, std::vector<std::string>*, std::vector<Object*>*,
+    std::vector<const Template*>*, std::vector<const Sprite*>*, std::vector<const AudioClip*>*,
+    HandleArrayField, SharedArray<std::int32_t>*, SharedArray<float>*, SharedArray<Object*>*,
+    std::vector<OpArg>*>;
+
+class FieldVisitor {
+public:
+    virtual ~FieldVisitor() = default;
+    virtual void visit(std::string_view name, FieldRef field) = 0;
+
+    template <class T>
+    void operator()(std::string_view name, T& field) {
+        visit(name, FieldRef{&field});
+    }
+    template <class T>
+    void operator()(std::string_view name, Handle<T>& field) {
+        visit(name, FieldRef{HandleField{&field, type_id_of<T>()}});
+    }
+    template <class T>
+    void operator()(std::string_view name, std::vector<Handle<T>>& field) {
+        visit(name, FieldRef{HandleArrayField{
+                        &field, type_id_of<T>(),
+                        [](void* v) { return static_cast<std::vector<Handle<T>>*>(v)->size(); },
+                        [](void* v, std::size_t n) { static_cast<std::vector<Handle<T>>*>(v)->resize(n); },
+                        [](void* v, std::size_t i) -> ComponentHandle& {
+                            return (*static_cast<std::vector<Handle<T>>*>(v))[i];
+                        }}});
+    }
+};
+
+}  // namespace ga

@@ -1,0 +1,103 @@
+// Broken scene data stops the load with one error line that names the file,
+// the object and the field, and leaves the game in the scene it was in.
+#include <fstream>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/fields.hpp"
+#include "platform/physics.hpp"
+#include "test_world.hpp"
+
+namespace ga::test {
+namespace {
+
+class Holder : public Component {
+public:
+    static constexpr std::string_view kTypeName = "Holder";
+    std::int32_t count = 0;
+    float speed = 0;
+    Object* target = nullptr;
+    Handle<Collider> collider;
+    std::vector<std::int32_t> numbers;
+    void visit_fields(FieldVisitor& v) override {
+        v("count", count);
+        v("speed", speed);
+        v("target", target);
+        v("collider", collider);
+        v("numbers", numbers);
+    }
+};
+
+struct BrokenCase {
+    const char* name;
+    const char* objects;   // the scene's objects array
+    const char* expected;  // text the error line must contain
+};
+
+class BrokenSceneTest : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenSceneTest, LoadStopsWithOneLineNamingTheFault) {
+    const BrokenCase& c = GetParam();
+    TestWorld world;
+    world.registry.add<Holder>();
+    world.add_scene(R"({"name": "Good", "buildIndex": 0, "objects": [{"name": "Keep"}]})");
+    world.add_scene(std::string(R"({"name": "Bad", "buildIndex": 1, "objects": )") + c.objects + "}");
+    world.start();
+    world.load("Good");
+    world.log.lines.clear();
+    world.load("Bad");
+    ASSERT_EQ(world.log.lines.size(), 1u);
+    const std::string& line = world.log.lines[0];
+    EXPECT_NE(line.find("test-scene.json"), std::string::npos) << line;
+    EXPECT_NE(line.find(c.expected), std::string::npos) << line;
+    EXPECT_EQ(world.engine->scene()->name(), "Good") << "the game stays where it was";
+    EXPECT_NE(world.engine->scene()->find("Keep"), nullptr);
+}
+
+const BrokenCase kBroken[] = {
+    {"UnknownComponent", R"([{"name": "A", "components": [{"type": "Nope"}]}])", "unknown component type \"Nope\""},
+    {"UnknownField", R"([{"name": "A", "components": [{"type": "Holder", "cuont": 1}]}])", "\"Holder.cuont\": unknown field"},
+    {"WrongTypeInt", R"([{"name": "A", "components": [{"type": "Holder", "count": "three"}]}])", "object \"A\": field \"Holder.count\": wrong type"},
+    {"FractionForInt", R"([{"name": "A", "components": [{"type": "Holder", "count": 1.5}]}])", "Holder.count"},
+    {"WrongTypeArray", R"([{"name": "A", "components": [{"type": "Holder", "numbers": [1, "x"]}]}])", "Holder.numbers"},
+    {"DanglingObject", R"([{"name": "A", "components": [{"type": "Holder", "target": "Nowhere"}]}])", "no object at \"Nowhere\""},
+    {"DanglingComponent", R"([{"name": "A", "components": [{"type": "Holder", "collider": "A:Collider"}]}])", "no such component"},
+    {"WrongComponentType", R"([{"name": "A", "components": [{"type": "Holder", "collider": "A:Holder"}]}])", "wrong type"},
+    {"DuplicateSibling", R"([{"name": "A"}, {"name": "A"}])", "object \"A\": field \"name\""},
+    {"SlashInName", R"([{"name": "P", "children": [{"name": "a/b"}]}])", "may not contain"},
+    {"HashInName", R"([{"name": "x#1"}])", "may not contain"},
+    {"UnknownObjectKey", R"([{"name": "A", "colour": 1}])", "unknown object key"},
+    {"BadPosition", R"([{"name": "A", "position": [1, 2]}])", "field \"position\""},
+    {"NestedError", R"([{"name": "P", "children": [{"name": "C", "components": [{"type": "Holder", "speed": true}]}]}])", "object \"P/C\""},
+};
+
+std::string case_name(const ::testing::TestParamInfo<BrokenCase>& param) { return param.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Loader, BrokenSceneTest, ::testing::ValuesIn(kBroken), case_name);
+
+TEST(AssetLibraryTest, BadJsonFileNamesTheFile) {
+    const auto dir = std::filesystem::temp_directory_path() / ("ga-assets-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "scenes");
+    {
+        std::ofstream(dir / "scenes" / "broken.json") << "{ \"name\": \"X\", ";
+    }
+    AssetLibrary lib;
+    std::string error;
+    EXPECT_FALSE(lib.load_directory(dir, error));
+    EXPECT_NE(error.find("broken.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("bad JSON"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(AssetLibraryTest, ValidationReportsABrokenTemplateBeforePlay) {
+    TestWorld world;
+    world.add_template(R"({"template": "T", "root": {"name": "T", "components": [{"type": "Renderer", "mesh": 3}]}})");
+    world.start();
+    const std::string err = world.engine->validate_assets();
+    EXPECT_NE(err.find("test-template.json"), std::string::npos) << err;
+    EXPECT_NE(err.find("Renderer.mesh"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace ga::test
