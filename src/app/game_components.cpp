@@ -1,6 +1,12 @@
 #include "app/game_components.hpp"
 
 #include "engine/core/component_registry.hpp"
+#include "game/audio/manage_audio.hpp"
+#include "game/match/camera_follow.hpp"
+#include "game/match/detect_col.hpp"
+#include "game/match/instantiate_player.hpp"
+#include "game/match/move_player.hpp"
+#include "game/match_display/win_lose_text.hpp"
 #include "game/menu/menu_buttons.hpp"
 
 namespace ga {
@@ -8,6 +14,12 @@ namespace ga {
 void register_all_components(ComponentRegistry& r) {
     register_engine_components(r);
     r.add<MenuButtons>();
+    r.add<InstantiatePlayer>();
+    r.add<DetectCol>();
+    r.add<MovePlayer>();
+    r.add<CameraFollow>();
+    r.add<Win_Lose_Text>();
+    r.add<ManageAudio>();
 }
 
 }  // namespace ga
