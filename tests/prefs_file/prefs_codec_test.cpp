@@ -54,8 +54,8 @@ TEST(PrefsCodec, EmptyTableRoundTrips) {
 TEST(PrefsCodec, SameContentsGiveSameBytesWhateverTheWriteOrder) {
     PrefsTable forward;
     PrefsTable backward;
-    for (int i = 0; i < 50; ++i) forward.set_int("k" + std::to_string(i), i);
-    for (int i = 49; i >= 0; --i) backward.set_int("k" + std::to_string(i), i);
+    for (int i = 0; i < 50; ++i) forward.set_int(std::to_string(i) + "k", i);
+    for (int i = 49; i >= 0; --i) backward.set_int(std::to_string(i) + "k", i);
     EXPECT_EQ(encode_prefs(forward), encode_prefs(backward));
 }
 

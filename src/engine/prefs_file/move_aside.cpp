@@ -34,7 +34,10 @@ std::filesystem::path aside_path(const std::filesystem::path& file, const std::t
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &when);
     std::string name = file.filename().string() + ".damaged-" + stamp;
-    if (attempt > 1) name += "-" + std::to_string(attempt);
+    if (attempt > 1) {
+        name += '-';
+        name += std::to_string(attempt);
+    }
     return file.parent_path() / name;
 }
 

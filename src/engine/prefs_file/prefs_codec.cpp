@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <limits>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "engine/prefs_file/crc32.hpp"
@@ -40,17 +41,25 @@ constexpr std::size_t kChecksumSize = 4;
 constexpr std::uint8_t kKindInt = 1;
 constexpr std::uint8_t kKindText = 2;
 
-void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v & 0xFFu));
-    out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFFu));
-    out.push_back(static_cast<std::uint8_t>((v >> 16) & 0xFFu));
-    out.push_back(static_cast<std::uint8_t>((v >> 24) & 0xFFu));
-}
+// Appends fields to a buffer reserved to the exact final size up front.
+class Writer {
+public:
+    explicit Writer(std::size_t size) { out_.reserve(size); }
 
-void put_bytes(std::vector<std::uint8_t>& out, std::string_view bytes) {
-    put_u32(out, static_cast<std::uint32_t>(bytes.size()));
-    out.insert(out.end(), bytes.begin(), bytes.end());
-}
+    void u8(std::uint8_t v) { out_.push_back(v); }
+    void u32(std::uint32_t v) {
+        for (int shift = 0; shift < 32; shift += 8) u8(static_cast<std::uint8_t>((v >> shift) & 0xFFu));
+    }
+    void bytes(std::string_view v) {
+        u32(static_cast<std::uint32_t>(v.size()));
+        out_.insert(out_.end(), v.begin(), v.end());
+    }
+    std::span<const std::uint8_t> written() const { return out_; }
+    std::vector<std::uint8_t> take() { return std::move(out_); }
+
+private:
+    std::vector<std::uint8_t> out_;
+};
 
 std::uint32_t get_u32(std::span<const std::uint8_t> bytes, std::size_t at) {
     return std::uint32_t{bytes[at]} | (std::uint32_t{bytes[at + 1]} << 8) | (std::uint32_t{bytes[at + 2]} << 16) |
@@ -103,24 +112,23 @@ std::vector<std::uint8_t> encode_prefs(const PrefsTable& table) {
         if (const auto* text = std::get_if<std::string>(value)) size += text->size();
     }
 
-    std::vector<std::uint8_t> out;
-    out.reserve(size);
-    out.insert(out.end(), kMagic.begin(), kMagic.end());
-    put_u32(out, kPrefsFormatVersion);
-    put_u32(out, static_cast<std::uint32_t>(entries.size()));
+    Writer out(size);
+    for (const std::uint8_t b : kMagic) out.u8(b);
+    out.u32(kPrefsFormatVersion);
+    out.u32(static_cast<std::uint32_t>(entries.size()));
     for (const auto& [key, value] : entries) {
         if (const auto* number = std::get_if<std::int32_t>(value)) {
-            out.push_back(kKindInt);
-            put_bytes(out, *key);
-            put_u32(out, static_cast<std::uint32_t>(*number));
+            out.u8(kKindInt);
+            out.bytes(*key);
+            out.u32(static_cast<std::uint32_t>(*number));
         } else {
-            out.push_back(kKindText);
-            put_bytes(out, *key);
-            put_bytes(out, std::get<std::string>(*value));
+            out.u8(kKindText);
+            out.bytes(*key);
+            out.bytes(std::get<std::string>(*value));
         }
     }
-    put_u32(out, crc32(out));
-    return out;
+    out.u32(crc32(out.written()));
+    return out.take();
 }
 
 DecodedPrefs decode_prefs(std::span<const std::uint8_t> bytes) {
