@@ -23,7 +23,6 @@ namespace ga {
 namespace {
 
 constexpr int kIterations = 200;
-constexpr int kMaxKillDelayMicroseconds = 3000;
 constexpr std::size_t kBigTextBytes = 48 * 1024;
 
 // Content that differs in every byte position from one generation to the
@@ -63,50 +62,75 @@ std::string check_generation(const Prefs& p) {
     return {};
 }
 
-[[noreturn]] void run_writer(const std::filesystem::path& dir, int ready_fd) {
+// The child: loads the store, then saves one generation after another,
+// sending a byte on `report_fd` once at start and once after every save
+// that flush() has completed.
+[[noreturn]] void run_writer(const std::filesystem::path& dir, int report_fd) {
     NullLog log;
     FilePrefsStore store(dir, log);
     std::int32_t gen = store.get_int("Gen", 0);
-    const char go = 'g';
-    if (::write(ready_fd, &go, 1) != 1) ::_exit(2);
-    ::close(ready_fd);
+    const char tick = 't';
     for (;;) {
+        if (::write(report_fd, &tick, 1) != 1) ::_exit(2);
         write_generation(store, ++gen);
         store.flush();
     }
 }
 
+// Blocks for the child's next byte; false when it has gone.
+bool next_report(int fd) {
+    char c = 0;
+    return ::read(fd, &c, 1) == 1;
+}
+
 TEST(PrefsKill, StoreIsAlwaysOneCompleteGenerationAfterSigkill) {
+    using Clock = std::chrono::steady_clock;
     prefs_test::TempDir dir;
     const unsigned seed = std::random_device{}();
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> delay_us(0, kMaxKillDelayMicroseconds);
     SCOPED_TRACE("seed " + std::to_string(seed));
 
+    // How long one save takes here (debug, sanitizers and slow disks differ
+    // a lot); the kill delay is drawn over a bit more than that, so kills
+    // land in every phase of a save: writing, syncing, renaming.
+    double save_us = 2000.0;
     std::int32_t last_seen = 0;
-    int iterations_that_advanced = 0;
+    int saves_confirmed = 0;
     for (int i = 0; i < kIterations; ++i) {
-        int ready[2];
-        ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+        int reports[2];
+        ASSERT_EQ(::pipe2(reports, O_CLOEXEC), 0);
         std::fflush(stdout);
         std::fflush(stderr);
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            ::close(ready[0]);
-            run_writer(dir.path(), ready[1]);
+            ::close(reports[0]);
+            run_writer(dir.path(), reports[1]);
         }
-        ::close(ready[1]);
-        char go = 0;
-        const bool started = ::read(ready[0], &go, 1) == 1;
-        ::close(ready[0]);
-        // Wait only once the child has loaded the store, so the random delay
-        // lands among its saves rather than in its start-up.
-        if (started) std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
+        ::close(reports[1]);
+
+        bool alive = next_report(reports[0]);  // loaded the store
+        // Let 0, 1 or 2 saves finish first; those must then be on disk.
+        const int wait_for = std::uniform_int_distribution<int>(0, 2)(rng);
+        int confirmed = 0;
+        auto mark = Clock::now();
+        while (alive && confirmed < wait_for) {
+            alive = next_report(reports[0]);
+            if (!alive) break;
+            ++confirmed;
+            const auto now = Clock::now();
+            save_us = 0.8 * save_us + 0.2 * std::chrono::duration<double, std::micro>(now - mark).count();
+            mark = now;
+        }
+        if (alive) {
+            std::uniform_real_distribution<double> delay_us(0.0, 1.5 * save_us);
+            std::this_thread::sleep_for(std::chrono::duration<double, std::micro>(delay_us(rng)));
+        }
         ::kill(pid, SIGKILL);
+        ::close(reports[0]);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(started) << "the writer died before loading the store, status " << status;
+        ASSERT_TRUE(alive) << "iteration " << i << ": the writer died on its own, status " << status;
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped on its own: " << status;
 
         prefs_test::CapturingLog log;
@@ -115,14 +139,13 @@ TEST(PrefsKill, StoreIsAlwaysOneCompleteGenerationAfterSigkill) {
         const std::string problem = check_generation(store);
         ASSERT_TRUE(problem.empty()) << "iteration " << i << ": " << problem;
         const std::int32_t gen = store.get_int("Gen", 0);
-        ASSERT_GE(gen, last_seen) << "iteration " << i << ": the store went back in time";
-        if (gen > last_seen) ++iterations_that_advanced;
+        ASSERT_GE(gen, last_seen + confirmed)
+            << "iteration " << i << ": lost a save that had completed, or went back in time";
+        saves_confirmed += confirmed;
         last_seen = gen;
     }
-    // Guards the test itself: if no child ever finished a save, it proved nothing.
-    EXPECT_GT(iterations_that_advanced, kIterations / 10) << "saves completed in too few iterations";
-    std::printf("[          ] %d of %d kills came after new saves; last generation %d\n", iterations_that_advanced,
-                kIterations, last_seen);
+    std::printf("[          ] %d saves confirmed before kills; last generation %d; one save takes ~%.0f us\n",
+                saves_confirmed, last_seen, save_us);
 }
 
 }  // namespace
