@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -117,7 +118,16 @@ void FilePrefsStore::flush() {
     std::string err;
     try {
         if (save_failing_) err = prefs_file::make_private_directories(dir_);
-        if (err.empty()) err = prefs_file::replace_file_atomically(file_, temp_, prefs_file::encode_prefs(table_));
+        if (err.empty()) {
+            const std::vector<std::uint8_t> bytes = prefs_file::encode_prefs(table_);
+            // Never write a file the next start would refuse as too large.
+            if (bytes.size() > prefs_file::kMaxStoreFileBytes) {
+                err = "the store has grown to " + std::to_string(bytes.size()) + " bytes, past the limit of " +
+                      std::to_string(prefs_file::kMaxStoreFileBytes);
+            } else {
+                err = prefs_file::replace_file_atomically(file_, temp_, bytes);
+            }
+        }
     } catch (const std::exception& e) {
         err = e.what();
     }

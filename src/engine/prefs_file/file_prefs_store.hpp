@@ -18,9 +18,15 @@
 //    saving starts to fail and one when it works again; values stay in
 //    memory and every flush() retries.
 //
-// Costs: reads and unchanged writes are a hash look-up, no allocation, no
-// system call. A changed value costs one file replace (write, two fsyncs,
-// rename) at the next flush, however many writes the frame made.
+// Costs: get_int, kind_of and unchanged writes are a hash look-up with no
+// allocation and no system call (get_string also copies the text out). A
+// changed value costs one file replace (write, two fsyncs, rename; about
+// 2 ms on an ordinary disk) at the next flush, however many writes the
+// frame made. An idle flush() is a flag test.
+//
+// Limits: the whole file at most 256 MiB (kMaxStoreFileBytes; a bigger
+// store is kept in memory and reported as a save failure, a bigger file on
+// disk counts as damaged). Keys and texts are otherwise unrestricted.
 //
 // Single-threaded, like the rest of the engine's main loop. Two stores may
 // coexist in one process as long as they use different directories.
