@@ -226,8 +226,14 @@ std::uint32_t Random::next_u32() {
 
 float Random::range(float lo, float hi) {
     // 24 random bits over 2^24 - 1 steps: a float in [0, 1] that reaches both ends.
-    const float u = static_cast<float>(next_u32() >> 8) * (1.0f / 16777215.0f);
-    return lo + (hi - lo) * u;
+    constexpr std::uint32_t kTop = 0xFFFFFFu;
+    const std::uint32_t bits = next_u32() >> 8;
+    // lo + (hi - lo) rounds twice, so the top draw can land past hi or short
+    // of it (for [-1e8, 5] it gives 8): give hi itself, and keep draws next
+    // to it from stepping outside. Every other draw is unchanged.
+    if (bits == kTop) return hi;
+    const float u = static_cast<float>(bits) * (1.0f / 16777215.0f);
+    return std::clamp(lo + (hi - lo) * u, std::min(lo, hi), std::max(lo, hi));
 }
 
 std::int32_t Random::range(std::int32_t lo, std::int32_t hi) {

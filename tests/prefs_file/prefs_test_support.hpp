@@ -1,0 +1,57 @@
+// Helpers the preference-store tests share: a scratch directory, a log that
+// remembers its lines, whole-file reads and writes, and a way to run a check
+// without root's power to ignore file permissions.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/log.hpp"
+
+namespace ga::prefs_test {
+
+// A fresh directory under the system temp dir, removed with everything in
+// it (permissions restored first) when the object dies.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+class CapturingLog final : public Log {
+public:
+    void error(std::string_view line) override { lines.emplace_back(line); }
+    std::vector<std::string> lines;
+};
+
+std::vector<std::uint8_t> read_bytes(const std::filesystem::path& file);
+void write_bytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
+
+// A comparable picture of whatever is at `p`: a file's bytes, or a
+// directory's entries and their pictures; "absent" when nothing is there.
+std::string snapshot(const std::filesystem::path& p);
+
+// Names in `dir` that start with `prefix`, sorted.
+std::vector<std::string> names_starting_with(const std::filesystem::path& dir, std::string_view prefix);
+
+// Runs `check` (which uses EXPECT_/ASSERT_) as a user for whom permission
+// bits count. Not root: runs it here. Root: gives `owned` to an unprivileged
+// uid, runs `check` in a forked child under that uid and fails the test if
+// the child's checks failed; skips the test if privileges cannot be dropped.
+void run_unprivileged(const std::filesystem::path& owned, const std::function<void()>& check);
+
+}  // namespace ga::prefs_test
