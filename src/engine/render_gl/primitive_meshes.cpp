@@ -11,7 +11,7 @@ constexpr int kAroundSegments = 24;
 constexpr int kSphereRings = 16;
 constexpr int kCapsuleRingsPerCap = 8;
 constexpr int kTorusAroundSegments = 32;
-constexpr int kTorusTubeSegments = 12;
+constexpr int kTorusTubeSegments = 16;
 
 // A point of a profile curve in the (radius, y) half plane, with its normal
 // in that plane. Profiles run so that the normal is the direction of travel

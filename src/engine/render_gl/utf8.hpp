@@ -1,5 +1,5 @@
 // UTF-8 decoding for text drawing. Malformed input never stops a string from
-// drawing: each bad byte becomes U+FFFD, which the font shows as a box.
+// drawing: each bad byte becomes U+FFFD, the replacement character glyph.
 #pragma once
 
 #include <string_view>
