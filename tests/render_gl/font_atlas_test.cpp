@@ -132,6 +132,19 @@ TEST_F(FontAtlasTest, LaterLinesGoDownByTheLineHeight) {
     EXPECT_GT(font().line_height(30), 30 * 0.99f);
 }
 
+TEST_F(FontAtlasTest, SolidBlockIsFullCoverage) {
+    const int x = static_cast<int>(font().solid_s() * static_cast<float>(font().atlas_width()));
+    const int y = static_cast<int>(font().solid_t() * static_cast<float>(font().atlas_height()));
+    // The texel under the sample point and its neighbours, which bilinear filtering reads.
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const std::size_t i = static_cast<std::size_t>(y + dy) * static_cast<std::size_t>(font().atlas_width()) +
+                                  static_cast<std::size_t>(x + dx);
+            EXPECT_EQ(font().coverage()[i], 255) << dx << ", " << dy;
+        }
+    }
+}
+
 TEST_F(FontAtlasTest, GlyphTexturesAreInsideTheAtlasTopRowFirst) {
     for (const GlyphQuad& q : layout("Ag\xC3\xA9", 40, -1)) {
         EXPECT_GE(q.s0, 0.0f);

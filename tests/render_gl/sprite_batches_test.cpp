@@ -47,25 +47,49 @@ private:
 
 FontAtlas* SpriteBatchesTest::font_ = nullptr;
 
+// Quads are told apart from glyphs by where they are: glyphs sit near the
+// text anchor (0, 0), the test quads far from it.
+bool is_quad_at(const SpriteVertex* six, float x) {
+    for (int i = 0; i < 6; ++i) {
+        if (six[i].position[0] != x && six[i].position[0] != x + 10) return false;
+    }
+    return true;
+}
+
 TEST_F(SpriteBatchesTest, UiFollowsSubmissionOrderAcrossQuadsAndTexts) {
-    list.add(quad(0, 0, 10, 10));
+    list.add(quad(500, 0, 10, 10));
     list.add(text("ab"));
-    list.add(quad(0, 0, 10, 10, 0));
+    list.add(quad(700, 0, 10, 10));
+    build_ui_sprites(list.ui_quads, list.ui_texts, font(), 1, out);
+    ASSERT_EQ(out.vertices.size(), 24u) << "two quads and two glyphs";
+    EXPECT_TRUE(is_quad_at(&out.vertices[0], 500));
+    EXPECT_FALSE(is_quad_at(&out.vertices[6], 700));
+    EXPECT_TRUE(is_quad_at(&out.vertices[18], 700));
+    // Plain quads sample the atlas' solid block, so all of it is one batch.
+    ASSERT_EQ(out.batches.size(), 1u);
+    EXPECT_EQ(out.batches[0].texture, kFontTexture);
+    EXPECT_FLOAT_EQ(out.vertices[0].uv[0], font().solid_s());
+    EXPECT_FLOAT_EQ(out.vertices[0].uv[1], font().solid_t());
+}
+
+TEST_F(SpriteBatchesTest, TexturedQuadsSplitTheBatches) {
+    list.add(quad(500, 0, 10, 10));
+    list.add(quad(600, 0, 10, 10, 0));
+    list.add(text("a"));
     build_ui_sprites(list.ui_quads, list.ui_texts, font(), 1, out);
     ASSERT_EQ(out.batches.size(), 3u);
-    EXPECT_EQ(out.batches[0].texture, kWhiteTexture);
-    EXPECT_EQ(out.batches[1].texture, kFontTexture);
-    EXPECT_EQ(out.batches[1].vertex_count, 12u) << "two glyphs";
-    EXPECT_EQ(out.batches[2].texture, 0);
+    EXPECT_EQ(out.batches[0].texture, kFontTexture);
+    EXPECT_EQ(out.batches[1].texture, 0);
+    EXPECT_EQ(out.batches[2].texture, kFontTexture);
+    EXPECT_EQ(out.batches[2].first_vertex, 12u);
 }
 
 TEST_F(SpriteBatchesTest, WithoutOrderQuadsGoUnderTexts) {
     list.ui_texts.push_back(text("a"));
-    list.ui_quads.push_back(quad(0, 0, 10, 10));
+    list.ui_quads.push_back(quad(500, 0, 10, 10));
     build_ui_sprites(list.ui_quads, list.ui_texts, font(), 0, out);
-    ASSERT_EQ(out.batches.size(), 2u);
-    EXPECT_EQ(out.batches[0].texture, kWhiteTexture);
-    EXPECT_EQ(out.batches[1].texture, kFontTexture);
+    ASSERT_EQ(out.vertices.size(), 12u);
+    EXPECT_TRUE(is_quad_at(&out.vertices[0], 500));
 }
 
 TEST_F(SpriteBatchesTest, NeighboursWithOneTextureShareABatch) {

@@ -19,6 +19,9 @@ namespace {
 // minified through the atlas mipmaps, which the padding keeps from bleeding.
 constexpr float kBakePx = 48.0f;
 constexpr int kPaddingTexels = 4;
+// Rows of full coverage under the packed glyphs, a multiple of 4 so the
+// block still covers whole texels two mip levels down.
+constexpr int kSolidRows = 8;
 constexpr char32_t kBoxGlyph = 0x25A1;
 
 constexpr std::array<char32_t, 17> kExtraCodepoints{
@@ -68,10 +71,10 @@ bool FontAtlas::load(const std::string& ttf_path, std::string& error) {
     bool ok = false;
     for (const auto& size : kSizes) {
         width_ = size[0];
-        height_ = size[1];
+        height_ = size[1] + kSolidRows;
         coverage_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
         stbtt_pack_context pack;
-        if (!stbtt_PackBegin(&pack, coverage_.data(), width_, height_, 0, kPaddingTexels, nullptr)) break;
+        if (!stbtt_PackBegin(&pack, coverage_.data(), width_, size[1], width_, kPaddingTexels, nullptr)) break;
         stbtt_pack_range range{};
         range.font_size = kBakePx;
         range.array_of_unicode_codepoints = cps.data();
@@ -96,6 +99,12 @@ bool FontAtlas::load(const std::string& ttf_path, std::string& error) {
 
     const float iw = 1.0f / static_cast<float>(width_);
     const float ih = 1.0f / static_cast<float>(height_);
+    const int solid_top = height_ - kSolidRows;
+    for (int y = solid_top; y < height_; ++y) {
+        std::fill_n(coverage_.begin() + static_cast<std::ptrdiff_t>(y) * width_, kSolidRows, std::uint8_t{255});
+    }
+    solid_s_ = 0.5f * kSolidRows * iw;
+    solid_t_ = (static_cast<float>(solid_top) + 0.5f * kSolidRows) * ih;
     glyphs_.reserve(cps.size());
     for (std::size_t i = 0; i < cps.size(); ++i) {
         const stbtt_packedchar& p = packed[i];

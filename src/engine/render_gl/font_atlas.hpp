@@ -53,6 +53,11 @@ public:
     // 0 lines are centred on x = 0, 1 lines end at x = 0.
     void layout(std::string_view utf8, float size_px, int align, std::vector<GlyphQuad>& out) const;
 
+    // Texture coordinate of a block of full coverage below the glyphs: plain
+    // colour quads sample it, so they batch with text in one draw call.
+    float solid_s() const { return solid_s_; }
+    float solid_t() const { return solid_t_; }
+
     // Whether the code point has its own glyph (not the box).
     bool has_glyph(char32_t cp) const { return index_.contains(cp); }
 
@@ -75,6 +80,8 @@ private:
     float ascent_ = 0;
     float descent_ = 0;
     float line_gap_ = 0;
+    float solid_s_ = 0;
+    float solid_t_ = 0;
 };
 
 }  // namespace ga::gfx

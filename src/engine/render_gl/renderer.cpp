@@ -80,12 +80,6 @@ bool GlRenderer::init(std::string& error) {
     }
     create_sprite_pipeline();
 
-    const std::uint8_t white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &white_texture_);
-    glBindTexture(GL_TEXTURE_2D, white_texture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    set_sampling(false);
-
     // Coverage lives in one channel; the swizzle makes it read as white
     // with coverage in alpha, so text and sprites share one shader.
     glGenTextures(1, &font_texture_);
@@ -183,9 +177,8 @@ int GlRenderer::upload_texture(int w, int h, std::span<const std::uint8_t> rgba)
 }
 
 GLuint GlRenderer::texture_for(int key) const {
-    if (key == kFontTexture) return font_texture_;
     if (key >= 0 && static_cast<std::size_t>(key) < textures_.size()) return textures_[static_cast<std::size_t>(key)];
-    return white_texture_;
+    return font_texture_;
 }
 
 void GlRenderer::draw(const DrawList& list, int width_px, int height_px) {
@@ -333,7 +326,7 @@ bool GlRenderer::save_png(const std::string& path, int w, int h, std::string& er
 
 void GlRenderer::release() {
     // Nothing was created without a context, so nothing needs one to go.
-    if (mesh_program_ == 0 && sprite_program_ == 0 && instance_buffer_ == 0 && white_texture_ == 0) return;
+    if (mesh_program_ == 0 && sprite_program_ == 0 && instance_buffer_ == 0 && font_texture_ == 0) return;
     for (GpuMesh& mesh : meshes_) {
         if (mesh.vao != 0) glDeleteVertexArrays(1, &mesh.vao);
         if (mesh.vertices != 0) glDeleteBuffers(1, &mesh.vertices);
@@ -345,11 +338,10 @@ void GlRenderer::release() {
     if (sprite_buffer_ != 0) glDeleteBuffers(1, &sprite_buffer_);
     if (mesh_program_ != 0) glDeleteProgram(mesh_program_);
     if (sprite_program_ != 0) glDeleteProgram(sprite_program_);
-    if (white_texture_ != 0) glDeleteTextures(1, &white_texture_);
     if (font_texture_ != 0) glDeleteTextures(1, &font_texture_);
     if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
     instance_buffer_ = sprite_vao_ = sprite_buffer_ = mesh_program_ = sprite_program_ = 0;
-    white_texture_ = font_texture_ = 0;
+    font_texture_ = 0;
     textures_.clear();
     ready_ = false;
 }

@@ -96,7 +96,6 @@ private:
     GLuint sprite_vao_ = 0;
     GLuint sprite_buffer_ = 0;
 
-    GLuint white_texture_ = 0;
     GLuint font_texture_ = 0;
     std::vector<GLuint> textures_;
 

@@ -74,9 +74,14 @@ void build_ui_sprites(const std::vector<UiQuad>& quads, const std::vector<UiText
         if (!item.is_text) {
             const UiQuad& q = quads[item.index];
             if (q.w <= 0.0f || q.h <= 0.0f || q.color.a <= 0.0f) continue;
-            const int texture = q.texture >= 0 && q.texture < texture_count ? q.texture : kWhiteTexture;
-            push_quad(out, texture, {{q.x, q.y, 0}, q.u0, q.v1}, {{q.x + q.w, q.y, 0}, q.u1, q.v1},
-                      {{q.x + q.w, q.y + q.h, 0}, q.u1, q.v0}, {{q.x, q.y + q.h, 0}, q.u0, q.v0}, q.color);
+            const Vec3 bl{q.x, q.y, 0}, br{q.x + q.w, q.y, 0}, tr{q.x + q.w, q.y + q.h, 0}, tl{q.x, q.y + q.h, 0};
+            if (q.texture >= 0 && q.texture < texture_count) {
+                push_quad(out, q.texture, {bl, q.u0, q.v1}, {br, q.u1, q.v1}, {tr, q.u1, q.v0}, {tl, q.u0, q.v0},
+                          q.color);
+            } else {
+                const float s = font.solid_s(), t = font.solid_t();
+                push_quad(out, kFontTexture, {bl, s, t}, {br, s, t}, {tr, s, t}, {tl, s, t}, q.color);
+            }
             continue;
         }
         const UiText& t = texts[item.index];

@@ -11,9 +11,10 @@
 
 namespace ga::gfx {
 
-// Texture keys of a batch besides the ids from GlRenderer::upload_texture.
-inline constexpr int kWhiteTexture = -1;  // plain colour
-inline constexpr int kFontTexture = -2;   // the glyph atlas (coverage in alpha)
+// Texture key of the glyph atlas (coverage in alpha), besides the ids from
+// GlRenderer::upload_texture. Plain colour quads use it too (its solid
+// block), so a HUD of panels and labels is one batch.
+inline constexpr int kFontTexture = -2;
 
 struct SpriteVertex {
     float position[3];  // world units for labels, UI pixels (z = 0) for the UI
