@@ -49,3 +49,9 @@ std::string frame_path(const std::string& name) {
 }
 
 }  // namespace ga::test
+
+// Under the sanitizer build: D-Bus (through SDL) and the GL driver, which
+// Mesa unloads at exit, keep allocations for the life of the process. They
+// are not ours and cannot be suppressed by name once unloaded, so leak
+// checking is left to the unit tests; address and UB checks stay on here.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
