@@ -30,7 +30,7 @@ void add_character(gfx::DrawList& list, Vec3 feet, float heading, Color body) {
 
 }  // namespace
 
-gfx::DrawList make_match_scene(float t) {
+gfx::DrawList make_match_scene(float t, int extra_props) {
     gfx::DrawList list;
     list.clear = {0.55f, 0.75f, 0.95f, 1};
     list.light_direction = {0.4f, -1.0f, 0.3f};
@@ -48,6 +48,13 @@ gfx::DrawList make_match_scene(float t) {
     }
     add(list, Primitive::box, {-4, 0.75f, 3}, {1.5f, 1.5f, 1.5f}, {0.6f, 0.4f, 0.25f, 1});
     add(list, Primitive::box, {5, 0.75f, -2}, {1.5f, 1.5f, 1.5f}, {0.6f, 0.4f, 0.25f, 1});
+
+    for (int i = 0; i < extra_props; ++i) {
+        const Primitive kinds[3] = {Primitive::box, Primitive::sphere, Primitive::cylinder};
+        const float x = -10.0f + static_cast<float>((i * 7) % 21);
+        const float z = -10.0f + static_cast<float>((i * 11) % 21);
+        add(list, kinds[i % 3], {x, 0.25f, z}, {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.55f, 1});
+    }
 
     const Color colours[6] = {{0.9f, 0.2f, 0.2f, 1}, {0.2f, 0.5f, 0.9f, 1}, {0.95f, 0.8f, 0.2f, 1},
                               {0.3f, 0.8f, 0.3f, 1}, {0.7f, 0.3f, 0.8f, 1}, {0.95f, 0.5f, 0.15f, 1}};

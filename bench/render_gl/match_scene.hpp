@@ -8,7 +8,8 @@
 namespace ga::bench {
 
 // The scene at time t seconds (characters walk in circles, so the blended
-// rings and labels change order from frame to frame).
-gfx::DrawList make_match_scene(float t);
+// rings and labels change order from frame to frame). extra_props adds that
+// many small props (boxes, spheres, cylinders) scattered on the floor.
+gfx::DrawList make_match_scene(float t, int extra_props = 0);
 
 }  // namespace ga::bench

@@ -37,7 +37,7 @@ struct GlSetup {
     }
 };
 
-void run_frames(benchmark::State& state, bool swap) {
+void run_frames(benchmark::State& state, bool swap, int extra_props) {
     GlSetup gl;
     if (!gl.open()) {
         state.SkipWithError(("needs a display (run under Xvfb): " + gl.error).c_str());
@@ -46,7 +46,7 @@ void run_frames(benchmark::State& state, bool swap) {
     const ga::platform_sdl::PixelSize size = gl.window.drawable_size();
     float t = 0;
     for (auto _ : state) {
-        const ga::gfx::DrawList list = ga::bench::make_match_scene(t);
+        const ga::gfx::DrawList list = ga::bench::make_match_scene(t, extra_props);
         gl.renderer->draw(list, size.width, size.height);
         if (swap) {
             gl.window.swap();
@@ -56,17 +56,19 @@ void run_frames(benchmark::State& state, bool swap) {
         t += 1.0f / 60.0f;
     }
     state.counters["draw_calls"] = gl.renderer->last_draw_calls();
-    state.counters["meshes"] = static_cast<double>(ga::bench::make_match_scene(0).meshes.size());
+    state.counters["meshes"] = static_cast<double>(ga::bench::make_match_scene(0, extra_props).meshes.size());
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    if (const char* shot = std::getenv("GA_BENCH_SCREENSHOT"); shot != nullptr && !swap) {
+    if (const char* shot = std::getenv("GA_BENCH_SCREENSHOT"); shot != nullptr && !swap && extra_props == 0) {
         gl.renderer->draw(ga::bench::make_match_scene(0), size.width, size.height);
         std::string error;
         if (!gl.renderer->save_png(shot, size.width, size.height, error)) state.SkipWithError(error.c_str());
     }
 }
 
-void BM_MatchFrame(benchmark::State& state) { run_frames(state, false); }
-void BM_MatchFrameAndSwap(benchmark::State& state) { run_frames(state, true); }
+void BM_MatchFrame(benchmark::State& state) { run_frames(state, false, 0); }
+void BM_MatchFrameAndSwap(benchmark::State& state) { run_frames(state, true, 0); }
+// The match plus 150 props: about 240 meshes, past what a match shows.
+void BM_CrowdedFrame(benchmark::State& state) { run_frames(state, false, 150); }
 
 // The CPU side alone: scene building, sorting and batching, no GL.
 void BM_MatchBatchingCpu(benchmark::State& state) {
@@ -95,4 +97,5 @@ void BM_MatchBatchingCpu(benchmark::State& state) {
 
 BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MatchFrameAndSwap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CrowdedFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MatchBatchingCpu)->Unit(benchmark::kMicrosecond);
