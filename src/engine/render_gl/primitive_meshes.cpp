@@ -1,0 +1,183 @@
+#include "engine/render_gl/primitive_meshes.hpp"
+
+#include <cmath>
+
+namespace ga::gfx {
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+
+constexpr int kAroundSegments = 24;
+constexpr int kSphereRings = 16;
+constexpr int kCapsuleRingsPerCap = 8;
+constexpr int kTorusAroundSegments = 32;
+constexpr int kTorusTubeSegments = 16;
+
+// A point of a profile curve in the (radius, y) half plane, with its normal
+// in that plane. Profiles run so that the normal is the direction of travel
+// turned clockwise (bottom to top on the outside of a solid).
+struct ProfilePoint {
+    float r, y;
+    float nr, ny;
+};
+
+std::uint16_t add_vertex(MeshData& mesh, Vec3 p, Vec3 n) {
+    const Vec3 u = normalized(n);
+    mesh.vertices.push_back({{p.x, p.y, p.z}, {u.x, u.y, u.z}});
+    return static_cast<std::uint16_t>(mesh.vertices.size() - 1);
+}
+
+void add_triangle(MeshData& mesh, std::uint16_t a, std::uint16_t b, std::uint16_t c) {
+    mesh.indices.push_back(a);
+    mesh.indices.push_back(b);
+    mesh.indices.push_back(c);
+}
+
+// Sweeps a profile once around the y axis. The seam column is duplicated so
+// every ring is a plain strip; triangles that collapse onto the axis are left out.
+void add_lathe(MeshData& mesh, const std::vector<ProfilePoint>& profile, int segments) {
+    const auto base = static_cast<std::uint16_t>(mesh.vertices.size());
+    const int columns = segments + 1;
+    for (const ProfilePoint& p : profile) {
+        for (int j = 0; j < columns; ++j) {
+            const float theta = 2.0f * kPi * static_cast<float>(j % segments) / static_cast<float>(segments);
+            const float c = std::cos(theta);
+            const float s = std::sin(theta);
+            add_vertex(mesh, {p.r * c, p.y, p.r * s}, {p.nr * c, p.ny, p.nr * s});
+        }
+    }
+    const auto at = [&](std::size_t ring, int column) {
+        return static_cast<std::uint16_t>(base + ring * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column));
+    };
+    for (std::size_t i = 0; i + 1 < profile.size(); ++i) {
+        const bool low_on_axis = profile[i].r == 0.0f;
+        const bool high_on_axis = profile[i + 1].r == 0.0f;
+        for (int j = 0; j < segments; ++j) {
+            if (!low_on_axis) add_triangle(mesh, at(i, j), at(i + 1, j), at(i, j + 1));
+            if (!high_on_axis) add_triangle(mesh, at(i, j + 1), at(i + 1, j), at(i + 1, j + 1));
+        }
+    }
+}
+
+// A flat disc of radius r at height y facing up (+y) or down.
+void add_disc(MeshData& mesh, float r, float y, bool facing_up, int segments) {
+    const Vec3 n{0.0f, facing_up ? 1.0f : -1.0f, 0.0f};
+    const std::uint16_t centre = add_vertex(mesh, {0.0f, y, 0.0f}, n);
+    const auto first = static_cast<std::uint16_t>(mesh.vertices.size());
+    for (int j = 0; j < segments; ++j) {
+        const float theta = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(segments);
+        add_vertex(mesh, {r * std::cos(theta), y, r * std::sin(theta)}, n);
+    }
+    for (int j = 0; j < segments; ++j) {
+        const auto a = static_cast<std::uint16_t>(first + j);
+        const auto b = static_cast<std::uint16_t>(first + (j + 1) % segments);
+        if (facing_up) {
+            add_triangle(mesh, centre, b, a);
+        } else {
+            add_triangle(mesh, centre, a, b);
+        }
+    }
+}
+
+// A rectangle centred on `centre` spanning centre +- u +- v, facing cross(u, v).
+void add_face(MeshData& mesh, Vec3 centre, Vec3 u, Vec3 v) {
+    const Vec3 n = cross(u, v);
+    const std::uint16_t a = add_vertex(mesh, centre - u - v, n);
+    const std::uint16_t b = add_vertex(mesh, centre + u - v, n);
+    const std::uint16_t c = add_vertex(mesh, centre + u + v, n);
+    const std::uint16_t d = add_vertex(mesh, centre - u + v, n);
+    add_triangle(mesh, a, b, c);
+    add_triangle(mesh, a, c, d);
+}
+
+// Quarter or half circle of radius r around (0, centre_y), from angle phi0 to phi1.
+void append_arc(std::vector<ProfilePoint>& profile, float r, float centre_r, float centre_y, float phi0,
+                float phi1, int steps) {
+    for (int k = 0; k <= steps; ++k) {
+        const float phi = phi0 + (phi1 - phi0) * static_cast<float>(k) / static_cast<float>(steps);
+        const float c = std::cos(phi);
+        const float s = std::sin(phi);
+        // Exactly zero on the axis so the lathe can drop the collapsed triangles.
+        const float radius = std::fabs(centre_r + r * c) < 1e-6f ? 0.0f : centre_r + r * c;
+        profile.push_back({radius, centre_y + r * s, c, s});
+    }
+}
+
+MeshData make_box() {
+    MeshData m;
+    const float h = 0.5f;
+    add_face(m, {h, 0, 0}, {0, h, 0}, {0, 0, h});
+    add_face(m, {-h, 0, 0}, {0, 0, h}, {0, h, 0});
+    add_face(m, {0, h, 0}, {0, 0, h}, {h, 0, 0});
+    add_face(m, {0, -h, 0}, {h, 0, 0}, {0, 0, h});
+    add_face(m, {0, 0, h}, {h, 0, 0}, {0, h, 0});
+    add_face(m, {0, 0, -h}, {0, h, 0}, {h, 0, 0});
+    return m;
+}
+
+MeshData make_sphere() {
+    MeshData m;
+    std::vector<ProfilePoint> profile;
+    append_arc(profile, 0.5f, 0.0f, 0.0f, -kPi / 2, kPi / 2, kSphereRings);
+    add_lathe(m, profile, kAroundSegments);
+    return m;
+}
+
+MeshData make_capsule() {
+    MeshData m;
+    std::vector<ProfilePoint> profile;
+    append_arc(profile, 0.5f, 0.0f, -0.5f, -kPi / 2, 0.0f, kCapsuleRingsPerCap);
+    append_arc(profile, 0.5f, 0.0f, 0.5f, 0.0f, kPi / 2, kCapsuleRingsPerCap);
+    add_lathe(m, profile, kAroundSegments);
+    return m;
+}
+
+MeshData make_cylinder() {
+    MeshData m;
+    add_lathe(m, {{0.5f, -1.0f, 1.0f, 0.0f}, {0.5f, 1.0f, 1.0f, 0.0f}}, kAroundSegments);
+    add_disc(m, 0.5f, 1.0f, true, kAroundSegments);
+    add_disc(m, 0.5f, -1.0f, false, kAroundSegments);
+    return m;
+}
+
+MeshData make_cone() {
+    MeshData m;
+    // The side rises 1 while closing in 0.5, so its normal is (1, 0.5) normalised.
+    const float len = std::sqrt(1.0f + 0.25f);
+    const float nr = 1.0f / len;
+    const float ny = 0.5f / len;
+    add_lathe(m, {{0.5f, 0.0f, nr, ny}, {0.0f, 1.0f, nr, ny}}, kAroundSegments);
+    add_disc(m, 0.5f, 0.0f, false, kAroundSegments);
+    return m;
+}
+
+MeshData make_plane() {
+    MeshData m;
+    add_face(m, {0, 0, 0}, {0, 0, 0.5f}, {0.5f, 0, 0});
+    return m;
+}
+
+MeshData make_torus() {
+    MeshData m;
+    std::vector<ProfilePoint> profile;
+    append_arc(profile, 0.15f, 0.5f, 0.0f, 0.0f, 2.0f * kPi, kTorusTubeSegments);
+    add_lathe(m, profile, kTorusAroundSegments);
+    return m;
+}
+
+}  // namespace
+
+MeshData make_primitive_mesh(Primitive primitive) {
+    switch (primitive) {
+        case Primitive::box: return make_box();
+        case Primitive::sphere: return make_sphere();
+        case Primitive::capsule: return make_capsule();
+        case Primitive::cylinder: return make_cylinder();
+        case Primitive::cone: return make_cone();
+        case Primitive::plane: return make_plane();
+        case Primitive::torus: return make_torus();
+    }
+    return make_box();
+}
+
+}  // namespace ga::gfx

@@ -1,0 +1,108 @@
+// The OpenGL 3.3 core renderer: draws one DrawList into the current default
+// framebuffer.
+//
+// Order each frame: clear; opaque meshes (one instanced draw per primitive);
+// blended meshes farthest first (depth tested, not written); world labels
+// (depth tested, not written); UI on top in its own order. Shading: one
+// directional light plus a sky/ground ambient.
+//
+// Lifetime: init() and every other call need the GL context current on the
+// calling thread. Destroy the renderer before the context: its destructor
+// deletes its GL objects. Several renderers may live side by side, each for
+// its own context; nothing is shared between them.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render_gl/draw_list.hpp"
+#include "engine/render_gl/font_atlas.hpp"
+#include "engine/render_gl/mesh_batches.hpp"
+#include "engine/render_gl/sprite_batches.hpp"
+
+namespace ga::gfx {
+
+struct RendererOptions {
+    std::string font_path = kDefaultFontPath;
+};
+
+class GlRenderer {
+public:
+    explicit GlRenderer(RendererOptions options = {});
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Loads the font (before touching GL, so a missing font is reported even
+    // without a context), then compiles the shaders and builds the meshes.
+    // False with a readable `error` on any failure; call at most once.
+    bool init(std::string& error);
+
+    // An RGBA8 sprite image, rows top first (w * h * 4 bytes). Returns its id
+    // for UiQuad::texture, or -1 when the size is wrong. Textures live as
+    // long as the renderer.
+    int upload_texture(int w, int h, std::span<const std::uint8_t> rgba);
+
+    // Draws the frame into a width_px x height_px viewport (drawable pixels).
+    // Does not swap. Does nothing before a successful init().
+    void draw(const DrawList& list, int width_px, int height_px);
+    // glDraw* calls issued by the last draw().
+    int last_draw_calls() const { return draw_calls_; }
+
+    // The current back buffer as RGBA, rows top first, alpha forced opaque.
+    // Call after draw() and before the window swaps.
+    std::vector<std::uint8_t> read_pixels(int w, int h) const;
+    bool save_png(const std::string& path, int w, int h, std::string& error);
+
+    // Width of the widest line of UI text at size_px; 0 before init().
+    float text_width(std::string_view utf8, float size_px) const { return font_.text_width(utf8, size_px); }
+    const FontAtlas& font() const { return font_; }
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0;
+        GLuint vertices = 0;
+        GLuint indices = 0;
+        GLsizei index_count = 0;
+    };
+
+    bool create_meshes(std::string& error);
+    void create_sprite_pipeline();
+    GLuint texture_for(int key) const;
+    void draw_meshes(const DrawList& list, float aspect);
+    void draw_sprites(const SpriteBatches& sprites, std::uint32_t vertex_offset, const Mat4& transform);
+    void release();
+
+    RendererOptions options_;
+    bool ready_ = false;
+    int draw_calls_ = 0;
+    FontAtlas font_;
+
+    GLuint mesh_program_ = 0;
+    GLint mesh_view_projection_ = -1;
+    GLint mesh_to_light_ = -1;
+    std::array<GpuMesh, kPrimitiveCount> meshes_{};
+    GLuint instance_buffer_ = 0;
+
+    GLuint sprite_program_ = 0;
+    GLint sprite_transform_ = -1;
+    GLint sprite_texture_ = -1;
+    GLuint sprite_vao_ = 0;
+    GLuint sprite_buffer_ = 0;
+
+    GLuint font_texture_ = 0;
+    std::vector<GLuint> textures_;
+
+    // Reused every frame so a steady scene allocates nothing.
+    MeshBatches mesh_batches_;
+    SpriteBatches label_sprites_;
+    SpriteBatches ui_sprites_;
+};
+
+}  // namespace ga::gfx

@@ -1,0 +1,88 @@
+// The game's window: SDL2 window with an OpenGL 3.3 core context, and one
+// frame of input per poll().
+//
+// Implemented
+//   - Resizable, high-DPI aware window; sizes for drawing are drawable pixels
+//     (SDL_GL_GetDrawableSize), which may exceed the window size in points.
+//   - GL 3.3 core, double buffered, 24-bit depth; vsync when the driver
+//     allows it (silently without otherwise).
+//   - Touch input from SDL finger events, and the left mouse button standing
+//     in for one finger (id kMouseTouchId). Mouse events SDL makes up from
+//     touches, and finger events it makes up from the mouse, are dropped, so
+//     no press counts twice. Phases follow TouchTracker.
+//   - Keys: Esc quits, F12 asks for a screenshot, O cycles the orientation
+//     override (not while text input is on, where O is a letter).
+//   - Text input between start_text_input() and stop_text_input(): UTF-8
+//     text, backspaces and enter. It starts stopped.
+//   - Focus lost / gained (also app background / foreground), resize, quit.
+//   - Orientation from the display, or from the window shape on a desktop,
+//     unless the override is set.
+// Limitations
+//   - SDL's event queue is process-wide: with two windows open, input goes
+//     to whichever polls first. Events of other windows are dropped.
+//   - Losing focus cancels every touch, since their releases may never come.
+//   - Only the left mouse button is read; no hover, wheel or gamepad.
+//
+// Lifetime: open() makes the context current on the calling thread; keep
+// every call on that thread. Destroy GL users (the renderer) before close().
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/window_sdl/input_events.hpp"
+#include "engine/window_sdl/touch_tracker.hpp"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace ga::platform_sdl {
+
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+};
+
+class SdlWindow {
+public:
+    SdlWindow() = default;
+    ~SdlWindow() { close(); }
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Size in points (drawable pixels may be more on high-DPI screens). False
+    // with `error` set when there is no display, no GL 3.3, or it is open already.
+    bool open(const std::string& title, int width, int height, std::string& error);
+    void close();
+    bool is_open() const { return window_ != nullptr; }
+
+    // Collects every event since the last poll; `events` is reset first.
+    void poll(InputEvents& events);
+    void swap();
+    PixelSize drawable_size() const;
+    PixelSize window_size() const;  // points
+
+    void start_text_input();
+    void stop_text_input();
+    bool text_input_active() const { return text_input_; }
+
+    std::optional<Orientation> orientation_override() const { return orientation_override_; }
+    // SDL's id of the window, for events pushed by tests.
+    std::uint32_t window_id() const;
+
+private:
+    void handle(const SDL_Event& event, InputEvents& out);
+    bool is_ours(std::uint32_t window_id) const;
+    Vec2 mouse_to_pixels(int x, int y) const;
+    Vec2 finger_to_pixels(float x, float y) const;
+    Orientation current_orientation() const;
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;  // SDL_GLContext
+    bool text_input_ = false;
+    std::optional<Orientation> orientation_override_;
+    TouchTracker touches_;
+};
+
+}  // namespace ga::platform_sdl

@@ -1,0 +1,158 @@
+#include "engine/render_gl/font_atlas.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+
+namespace ga::gfx {
+namespace {
+
+class FontAtlasTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        font_ = new FontAtlas;
+        std::string error;
+        ASSERT_TRUE(font_->load(kDefaultFontPath, error)) << error;
+    }
+    static void TearDownTestSuite() {
+        delete font_;
+        font_ = nullptr;
+    }
+    static const FontAtlas& font() { return *font_; }
+
+    static std::vector<GlyphQuad> layout(std::string_view text, float size, int align) {
+        std::vector<GlyphQuad> quads;
+        font().layout(text, size, align, quads);
+        return quads;
+    }
+
+private:
+    static FontAtlas* font_;
+};
+
+FontAtlas* FontAtlasTest::font_ = nullptr;
+
+TEST(FontAtlasLoad, MissingFileNamesThePath) {
+    FontAtlas font;
+    std::string error;
+    EXPECT_FALSE(font.load("/nonexistent/NoSuchFont.ttf", error));
+    EXPECT_NE(error.find("/nonexistent/NoSuchFont.ttf"), std::string::npos) << error;
+    EXPECT_FALSE(font.loaded());
+    EXPECT_EQ(font.text_width("abc", 20), 0.0f);
+}
+
+TEST(FontAtlasLoad, NonFontFileIsRefused) {
+    FontAtlas font;
+    std::string error;
+    EXPECT_FALSE(font.load(__FILE__, error));
+    EXPECT_NE(error.find("not a TrueType font"), std::string::npos) << error;
+}
+
+TEST_F(FontAtlasTest, BakesAsciiAndLatin1WithCoverage) {
+    for (char32_t cp = 0x20; cp < 0x7F; ++cp) EXPECT_TRUE(font().has_glyph(cp)) << static_cast<int>(cp);
+    for (char32_t cp : {U'é', U'Ü', U'ß', U'ñ', U'¿', U'€', U'…'}) EXPECT_TRUE(font().has_glyph(cp));
+    ASSERT_EQ(font().coverage().size(),
+              static_cast<std::size_t>(font().atlas_width()) * static_cast<std::size_t>(font().atlas_height()));
+    const auto lit = std::count_if(font().coverage().begin(), font().coverage().end(), [](auto v) { return v > 0; });
+    EXPECT_GT(lit, 10000);
+}
+
+TEST_F(FontAtlasTest, WidthGrowsWithTextAndScalesWithSize) {
+    EXPECT_EQ(font().text_width("", 30), 0.0f);
+    const float w20 = font().text_width("Grab Arena", 20);
+    EXPECT_GT(w20, 0.0f);
+    EXPECT_NEAR(font().text_width("Grab Arena", 40), 2 * w20, 1e-3f);
+    EXPECT_GT(font().text_width("WWW", 20), font().text_width("iii", 20));
+    EXPECT_GT(font().text_width("Grab Arena!", 20), w20);
+}
+
+TEST_F(FontAtlasTest, MultiLineWidthIsTheWidestLine) {
+    EXPECT_NEAR(font().text_width("short\nmuch longer line", 24), font().text_width("much longer line", 24), 1e-3f);
+}
+
+TEST_F(FontAtlasTest, UnknownCodePointsDrawAsABox) {
+    EXPECT_FALSE(font().has_glyph(0x4E2D));
+    const auto cjk = layout("\xE4\xB8\xAD", 32, -1);  // U+4E2D
+    const auto box = layout("\xE2\x96\xA1", 32, -1);  // U+25A1 itself
+    ASSERT_EQ(cjk.size(), 1u);
+    ASSERT_EQ(box.size(), 1u);
+    EXPECT_FLOAT_EQ(cjk[0].s0, box[0].s0);
+    EXPECT_FLOAT_EQ(cjk[0].t0, box[0].t0);
+    EXPECT_GT(font().text_width("\xE4\xB8\xAD", 32), 0.0f);
+}
+
+TEST_F(FontAtlasTest, MalformedBytesDrawTheReplacementCharacter) {
+    const auto bad = layout("\xFF", 32, -1);
+    const auto replacement = layout("\xEF\xBF\xBD", 32, -1);  // U+FFFD
+    ASSERT_EQ(bad.size(), 1u);
+    ASSERT_EQ(replacement.size(), 1u);
+    EXPECT_FLOAT_EQ(bad[0].s0, replacement[0].s0);
+    EXPECT_FLOAT_EQ(bad[0].t0, replacement[0].t0);
+}
+
+TEST_F(FontAtlasTest, SpacesAndControlsMakeNoQuads) {
+    EXPECT_EQ(layout("a b", 20, -1).size(), 2u);
+    EXPECT_EQ(layout("a\tb\r", 20, -1).size(), 2u);
+}
+
+struct AlignCase {
+    int align;
+    float expected_left_factor;  // where the line starts, in text widths from the anchor
+};
+
+class FontAlignment : public FontAtlasTest, public ::testing::WithParamInterface<AlignCase> {};
+
+TEST_P(FontAlignment, LinesSitOnTheAnchorAsAligned) {
+    const float size = 36;
+    const std::string text = "Hello";
+    const float width = font().text_width(text, size);
+    const auto quads = layout(text, size, GetParam().align);
+    ASSERT_EQ(quads.size(), text.size());
+    const float left = std::min_element(quads.begin(), quads.end(), [](auto& a, auto& b) { return a.x0 < b.x0; })->x0;
+    const float right = std::max_element(quads.begin(), quads.end(), [](auto& a, auto& b) { return a.x1 < b.x1; })->x1;
+    const float start = GetParam().expected_left_factor * width;
+    // Ink starts a little after the pen and ends a little before the advance.
+    EXPECT_NEAR(left, start, 0.1f * size);
+    EXPECT_NEAR(right, start + width, 0.1f * size);
+    for (const GlyphQuad& q : quads) {
+        EXPECT_LT(q.y0, q.y1);
+        EXPECT_LE(q.y1, font().ascent(size) + 1e-3f);
+        EXPECT_GE(q.y0, font().descent(size) - 1e-3f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Alignments, FontAlignment,
+                         ::testing::Values(AlignCase{-1, 0.0f}, AlignCase{0, -0.5f}, AlignCase{1, -1.0f}));
+
+TEST_F(FontAtlasTest, LaterLinesGoDownByTheLineHeight) {
+    const auto quads = layout("A\nA", 30, -1);
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_NEAR(quads[0].y0 - quads[1].y0, font().line_height(30), 1e-3f);
+    EXPECT_GT(font().line_height(30), 30 * 0.99f);
+}
+
+TEST_F(FontAtlasTest, SolidBlockIsFullCoverage) {
+    const int x = static_cast<int>(font().solid_s() * static_cast<float>(font().atlas_width()));
+    const int y = static_cast<int>(font().solid_t() * static_cast<float>(font().atlas_height()));
+    // The texel under the sample point and its neighbours, which bilinear filtering reads.
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const std::size_t i = static_cast<std::size_t>(y + dy) * static_cast<std::size_t>(font().atlas_width()) +
+                                  static_cast<std::size_t>(x + dx);
+            EXPECT_EQ(font().coverage()[i], 255) << dx << ", " << dy;
+        }
+    }
+}
+
+TEST_F(FontAtlasTest, GlyphTexturesAreInsideTheAtlasTopRowFirst) {
+    for (const GlyphQuad& q : layout("Ag\xC3\xA9", 40, -1)) {
+        EXPECT_GE(q.s0, 0.0f);
+        EXPECT_LE(q.s1, 1.0f);
+        EXPECT_LT(q.s0, q.s1);
+        EXPECT_LT(q.t0, q.t1) << "t0 belongs to the top of the glyph";
+    }
+}
+
+}  // namespace
+}  // namespace ga::gfx

@@ -1,0 +1,83 @@
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "display_env.hpp"
+#include "engine/window_sdl/sdl_window.hpp"
+
+namespace ga::platform_sdl {
+namespace {
+
+TEST(SdlWindowTest, OpensWithAGl33CoreContextAndReportsItsDrawableSize) {
+    SdlWindow window;
+    GA_OPEN_TEST_WINDOW(window, 400, 300);
+    EXPECT_TRUE(window.is_open());
+    const PixelSize drawable = window.drawable_size();
+    const PixelSize points = window.window_size();
+    EXPECT_EQ(points.width, 400);
+    EXPECT_EQ(points.height, 300);
+    // High-DPI screens give more pixels than points, never fewer.
+    EXPECT_GE(drawable.width, 400);
+    EXPECT_GE(drawable.height, 300);
+    EXPECT_GE(epoxy_gl_version(), 33);
+    EXPECT_FALSE(epoxy_is_desktop_gl() && epoxy_has_gl_extension("GL_ARB_compatibility"))
+        << "asked for a core profile";
+    std::string error;
+    EXPECT_FALSE(window.open("again", 100, 100, error)) << "one window per object";
+    EXPECT_FALSE(error.empty());
+    window.swap();
+    window.close();
+    EXPECT_FALSE(window.is_open());
+    EXPECT_EQ(window.drawable_size().width, 0);
+}
+
+TEST(SdlWindowTest, ReopensAfterClose) {
+    SdlWindow window;
+    GA_OPEN_TEST_WINDOW(window, 200, 100);
+    window.close();
+    std::string error;
+    ASSERT_TRUE(window.open("second", 200, 100, error)) << error;
+    EXPECT_EQ(window.window_size().width, 200);
+}
+
+// Restores an environment variable when the test ends.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(SdlWindowTest, WithoutADisplayOpenFailsWithAMessage) {
+    const ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    const ScopedEnv display("DISPLAY", ":9999");  // nothing listens there
+    SdlWindow window;
+    std::string error;
+    EXPECT_FALSE(window.open("no display", 320, 200, error));
+    EXPECT_FALSE(window.is_open());
+    EXPECT_NE(error.find("display"), std::string::npos) << error;
+    InputEvents events;
+    window.poll(events);  // a closed window reports nothing and does not crash
+    EXPECT_TRUE(events.touches.empty());
+    window.swap();
+}
+
+}  // namespace
+}  // namespace ga::platform_sdl
