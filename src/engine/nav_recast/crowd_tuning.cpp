@@ -20,8 +20,7 @@ dtCrowdAgentParams crowd_agent_params(const AgentParams& p) {
     c.collisionQueryRange = p.radius * 12.0f;
     c.pathOptimizationRange = p.radius * 30.0f;
     c.separationWeight = 2.0f;
-    c.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    c.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     c.obstacleAvoidanceType = 0;
     c.queryFilterType = 0;
     return c;

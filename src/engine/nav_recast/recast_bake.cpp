@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <vector>
 
@@ -96,59 +97,149 @@ bool validate_meshes(std::span<const AreaMesh> meshes, std::string& error) {
     return true;
 }
 
-// Twice the triangle's area vector; its length is zero for degenerate triangles.
-ga::Vec3 area_normal(const ga::Vec3& a, const ga::Vec3& b, const ga::Vec3& c) { return ga::cross(b - a, c - a); }
-
-// Rasterises every triangle of every mesh. Walkable meshes get their area
-// where the slope allows (either facing counts: arena meshes come from
-// modelling tools with mixed winding) and RC_NULL_AREA elsewhere; obstacles
-// are all RC_NULL_AREA, whose spans merge with the floor spans beneath and,
-// being on top, make the whole column unwalkable. Degenerate triangles cover
-// no cells and are skipped. Returns the number of walkable triangles.
-int rasterise(rcContext& ctx, std::span<const AreaMesh> meshes, const BakeSettings& s, int walkable_climb,
-              rcHeightfield& heightfield, bool& failed) {
-    const float walkable_cos = std::cos(s.agent_max_slope_deg / 180.0f * 3.14159265358979f);
+struct RasterScratch {
     std::vector<float> verts;
     std::vector<int> tris;
     std::vector<unsigned char> areas;
-    int walkable = 0;
-    failed = false;
+};
+
+bool is_degenerate(const ga::Vec3& a, const ga::Vec3& b, const ga::Vec3& c) {
+    return !(ga::length(ga::cross(b - a, c - a)) > 1e-12f);
+}
+
+// Either facing counts: arena meshes come from modelling tools with mixed winding.
+bool is_flat_enough(const ga::Vec3& a, const ga::Vec3& b, const ga::Vec3& c, float walkable_cos) {
+    const ga::Vec3 n = ga::cross(b - a, c - a);
+    return std::fabs(n.y) > walkable_cos * ga::length(n);
+}
+
+float slope_cos_limit(const BakeSettings& s) { return std::cos(s.agent_max_slope_deg / 180.0f * 3.14159265358979f); }
+
+bool has_walkable_triangle(std::span<const AreaMesh> meshes, float cos_limit) {
     for (const AreaMesh& mesh : meshes) {
-        verts.clear();
-        tris.clear();
-        areas.clear();
-        for (const ga::Vec3& v : mesh.vertices) {
-            verts.insert(verts.end(), {v.x, v.y, v.z});
+        if (mesh.area == kNotWalkable) {
+            continue;
         }
         for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
             const ga::Vec3& a = mesh.vertices[mesh.indices[t]];
             const ga::Vec3& b = mesh.vertices[mesh.indices[t + 1]];
             const ga::Vec3& c = mesh.vertices[mesh.indices[t + 2]];
-            const ga::Vec3 n = area_normal(a, b, c);
-            const float twice_area = ga::length(n);
-            if (!(twice_area > 1e-12f)) {
-                continue;
+            if (!is_degenerate(a, b, c) && is_flat_enough(a, b, c, cos_limit)) {
+                return true;
             }
-            unsigned char area = kRecastNullArea;
-            if (mesh.area != kNotWalkable && std::fabs(n.y) / twice_area > walkable_cos) {
-                area = recast_area(mesh.area);
-                ++walkable;
-            }
-            for (std::size_t k = 0; k < 3; ++k) {
-                tris.push_back(static_cast<int>(mesh.indices[t + k]));
-            }
-            areas.push_back(area);
-        }
-        if (areas.empty()) {
-            continue;
-        }
-        if (!rcRasterizeTriangles(&ctx, verts.data(), static_cast<int>(mesh.vertices.size()), tris.data(),
-                                  areas.data(), static_cast<int>(areas.size()), heightfield, walkable_climb)) {
-            failed = true;
-            return walkable;
         }
     }
-    return walkable;
+    return false;
+}
+
+// Rasterises one mesh. Walkable meshes get their area where the slope
+// allows (either facing counts: arena meshes come from modelling tools with
+// mixed winding) and RC_NULL_AREA elsewhere; obstacles are all RC_NULL_AREA.
+// Degenerate triangles cover no cells and are skipped. False if Recast failed.
+bool rasterise(rcContext& ctx, const AreaMesh& mesh, float walkable_cos, int merge_threshold,
+               rcHeightfield& heightfield, RasterScratch& scratch) {
+    scratch.verts.clear();
+    scratch.tris.clear();
+    scratch.areas.clear();
+    for (const ga::Vec3& v : mesh.vertices) {
+        scratch.verts.insert(scratch.verts.end(), {v.x, v.y, v.z});
+    }
+    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const ga::Vec3& a = mesh.vertices[mesh.indices[t]];
+        const ga::Vec3& b = mesh.vertices[mesh.indices[t + 1]];
+        const ga::Vec3& c = mesh.vertices[mesh.indices[t + 2]];
+        if (is_degenerate(a, b, c)) {
+            continue;
+        }
+        const bool walkable = mesh.area != kNotWalkable && is_flat_enough(a, b, c, walkable_cos);
+        const unsigned char area = walkable ? recast_area(mesh.area) : kRecastNullArea;
+        for (std::size_t k = 0; k < 3; ++k) {
+            scratch.tris.push_back(static_cast<int>(mesh.indices[t + k]));
+        }
+        scratch.areas.push_back(area);
+    }
+    return scratch.areas.empty() ||
+           rcRasterizeTriangles(&ctx, scratch.verts.data(), static_cast<int>(mesh.vertices.size()),
+                                scratch.tris.data(), scratch.areas.data(),
+                                static_cast<int>(scratch.areas.size()), heightfield, merge_threshold);
+}
+
+// The obstacle's volume, column by column: it is rasterised on its own into
+// a heightfield over its footprint (aligned with the main grid), and in every
+// column it touches one solid span from its lowest to its highest surface
+// goes into the main heightfield. Rasterising its faces straight into the
+// main field would only mark its shell, and a tall enough box would keep a
+// walkable floor inside it. Each obstacle mesh is therefore taken as having
+// no vertical gaps; arches and overhangs must come as several meshes.
+bool carve_obstacle(rcContext& ctx, const AreaMesh& mesh, rcHeightfield& main, RasterScratch& scratch) {
+    float lo_x = std::numeric_limits<float>::max(), lo_z = lo_x, hi_x = -lo_x, hi_z = -lo_x;
+    for (const std::uint32_t index : mesh.indices) {
+        const ga::Vec3& v = mesh.vertices[index];
+        lo_x = std::min(lo_x, v.x);
+        hi_x = std::max(hi_x, v.x);
+        lo_z = std::min(lo_z, v.z);
+        hi_z = std::max(hi_z, v.z);
+    }
+    if (lo_x > hi_x) {
+        return true;  // no triangles
+    }
+    // One spare cell each side absorbs rounding against Recast's own cell maths.
+    auto cell = [&](float world, float origin, int cells, int spare) {
+        return std::clamp(static_cast<int>(std::floor((world - origin) / main.cs)) + spare, 0, cells - 1);
+    };
+    const int x0 = cell(lo_x, main.bmin[0], main.width, -1), x1 = cell(hi_x, main.bmin[0], main.width, 1);
+    const int z0 = cell(lo_z, main.bmin[2], main.height, -1), z1 = cell(hi_z, main.bmin[2], main.height, 1);
+    const float bmin[3] = {main.bmin[0] + static_cast<float>(x0) * main.cs, main.bmin[1],
+                           main.bmin[2] + static_cast<float>(z0) * main.cs};
+    const float bmax[3] = {main.bmin[0] + static_cast<float>(x1 + 1) * main.cs, main.bmax[1],
+                           main.bmin[2] + static_cast<float>(z1 + 1) * main.cs};
+    HeightfieldPtr own(rcAllocHeightfield());
+    if (!own || !rcCreateHeightfield(&ctx, *own, x1 - x0 + 1, z1 - z0 + 1, bmin, bmax, main.cs, main.ch) ||
+        !rasterise(ctx, mesh, 1.0f, 0, *own, scratch)) {
+        return false;
+    }
+    for (int z = 0; z < own->height; ++z) {
+        for (int x = 0; x < own->width; ++x) {
+            const rcSpan* span = own->spans[x + z * own->width];
+            if (span == nullptr) {
+                continue;
+            }
+            unsigned int bottom = span->smin, top = span->smax;
+            for (; span != nullptr; span = span->next) {
+                bottom = std::min(bottom, static_cast<unsigned int>(span->smin));
+                top = std::max(top, static_cast<unsigned int>(span->smax));
+            }
+            if (!rcAddSpan(&ctx, main, x0 + x, z0 + z, static_cast<unsigned short>(bottom),
+                           static_cast<unsigned short>(top), kRecastNullArea, 0)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Walkable meshes go first, merging with a threshold of agent_max_climb so
+// that touching walkable surfaces fuse (the higher area type wins).
+// Obstacles go last with a threshold of 0: where an obstacle's solid span
+// swallows a floor span, the merged span's top is the obstacle's and keeps
+// RC_NULL_AREA, so the whole footprint is carved, however low the obstacle.
+// (A walkable quad laid exactly on an obstacle's top still wins, which is how
+// platforms are made.)
+bool rasterise_all(rcContext& ctx, std::span<const AreaMesh> meshes, float walkable_cos_limit, int walkable_climb,
+                   rcHeightfield& heightfield) {
+    RasterScratch scratch;
+    for (const AreaMesh& mesh : meshes) {
+        if (mesh.area != kNotWalkable &&
+            !rasterise(ctx, mesh, walkable_cos_limit, walkable_climb, heightfield, scratch)) {
+            return false;
+        }
+    }
+    for (const AreaMesh& mesh : meshes) {
+        if (mesh.area == kNotWalkable && !carve_obstacle(ctx, mesh, heightfield, scratch)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string step_failed(const char* step, const ErrorCapture& ctx) {
@@ -198,10 +289,20 @@ NavMeshPtr bake_navmesh(std::span<const AreaMesh> meshes, const BakeSettings& s,
         error = "bake: the meshes have no triangles";
         return nullptr;
     }
+    if (!has_walkable_triangle(meshes, slope_cos_limit(s))) {
+        error = "bake: no walkable triangle (all degenerate, too steep or obstacles)";
+        return nullptr;
+    }
     const float* lo_ptr = &lo.x;
     const float* hi_ptr = &hi.x;
     rcVcopy(cfg.bmin, lo_ptr);
     rcVcopy(cfg.bmax, hi_ptr);
+    // Recast puts a flat surface's span top on the next cell boundary above
+    // it, so the mesh floats up to one cell height over the floor. Starting
+    // the grid 0.9 cells low brings floors that lie a whole number of cells
+    // above the lowest vertex (y = 0, platforms at 0.5 ...) to within a tenth
+    // of a cell, and never puts the mesh below the real surface.
+    cfg.bmin[1] -= 0.9f * cfg.ch;
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (cfg.width <= 0 || cfg.height <= 0) {
         error = "bake: the geometry has no horizontal extent";
@@ -220,14 +321,8 @@ NavMeshPtr bake_navmesh(std::span<const AreaMesh> meshes, const BakeSettings& s,
         error = step_failed("heightfield allocation", ctx);
         return nullptr;
     }
-    bool raster_failed = false;
-    const int walkable = rasterise(ctx, meshes, s, cfg.walkableClimb, *heightfield, raster_failed);
-    if (raster_failed) {
+    if (!rasterise_all(ctx, meshes, slope_cos_limit(s), cfg.walkableClimb, *heightfield)) {
         error = step_failed("rasterisation", ctx);
-        return nullptr;
-    }
-    if (walkable == 0) {
-        error = "bake: no walkable triangle (all degenerate, too steep or obstacles)";
         return nullptr;
     }
 
