@@ -15,12 +15,14 @@ struct Walk {
     ga::Vec3 to;
 };
 
-class WalksAroundTheBox : public NavWorldTest, public ::testing::WithParamInterface<Walk> {};
+class WalksAroundTheBox : public NavWorldTest,
+                          public ::testing::WithParamInterface<std::tuple<Walk, RegionPartition>> {};
 
 TEST_P(WalksAroundTheBox, ArrivesStaysOnTheMeshAndStops) {
-    bake(floor_with_box());
-    const AgentId id = world.add_agent(GetParam().from, {});
-    ASSERT_TRUE(world.set_destination(id, GetParam().to));
+    const Walk& walk = std::get<0>(GetParam());
+    bake(floor_with_box(), with_partition(std::get<1>(GetParam())));
+    const AgentId id = world.add_agent(walk.from, {});
+    ASSERT_TRUE(world.set_destination(id, walk.to));
 
     int frames_off_mesh = 0;
     int frames_in_box = 0;
@@ -32,7 +34,7 @@ TEST_P(WalksAroundTheBox, ArrivesStaysOnTheMeshAndStops) {
     });
     EXPECT_EQ(frames_off_mesh, 0);
     EXPECT_EQ(frames_in_box, 0);
-    EXPECT_LE(ga::distance(world.position(id), GetParam().to), 0.1f);
+    EXPECT_LE(ga::distance(world.position(id), walk.to), 0.1f);
 
     // Arrived means at rest: no orbiting, no creeping.
     const ga::Vec3 arrived = world.position(id);
@@ -43,11 +45,12 @@ TEST_P(WalksAroundTheBox, ArrivesStaysOnTheMeshAndStops) {
 
 INSTANTIATE_TEST_SUITE_P(
     Routes, WalksAroundTheBox,
-    ::testing::Values(Walk{"straight_through", {-6.0f, 0.0f, 0.0f}, {6.0f, 0.0f, 0.0f}},
-                      Walk{"diagonal", {-6.0f, 0.0f, -6.0f}, {6.0f, 0.0f, 6.0f}},
-                      Walk{"along_the_side", {-5.0f, 0.0f, 2.6f}, {5.0f, 0.0f, 2.6f}},
-                      Walk{"to_an_edge", {0.0f, 0.0f, -8.0f}, {0.0f, 0.0f, 9.5f}}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    ::testing::Combine(::testing::Values(Walk{"straight_through", {-6.0f, 0.0f, 0.0f}, {6.0f, 0.0f, 0.0f}},
+                                         Walk{"diagonal", {-6.0f, 0.0f, -6.0f}, {6.0f, 0.0f, 6.0f}},
+                                         Walk{"along_the_side", {-5.0f, 0.0f, 2.6f}, {5.0f, 0.0f, 2.6f}},
+                                         Walk{"to_an_edge", {0.0f, 0.0f, -8.0f}, {0.0f, 0.0f, 9.5f}}),
+                       kBothPartitions),
+    CaseAndPartitionName{});
 
 TEST_F(NavWorldTest, UnreachableDestinationKeepsTheAgentOnItsFloor) {
     bake(two_floors());

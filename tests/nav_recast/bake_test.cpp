@@ -13,21 +13,24 @@ struct GoodArena {
     std::vector<AreaMesh> (*meshes)();
 };
 
-class BakesEveryFixture : public ::testing::TestWithParam<GoodArena> {};
+class BakesEveryFixture : public ::testing::TestWithParam<std::tuple<GoodArena, RegionPartition>> {};
 
 TEST_P(BakesEveryFixture, ProducesAMesh) {
     NavWorld world;
     std::string error = "stale";
-    ASSERT_TRUE(world.bake(GetParam().meshes(), {}, error)) << error;
+    const auto& [arena, partition] = GetParam();
+    ASSERT_TRUE(world.bake(arena.meshes(), with_partition(partition), error)) << error;
     EXPECT_TRUE(world.has_mesh());
     EXPECT_TRUE(error.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, BakesEveryFixture,
-                         ::testing::Values(GoodArena{"flat", flat_floor}, GoodArena{"box", floor_with_box},
-                                           GoodArena{"island", floor_with_island},
-                                           GoodArena{"two_floors", two_floors}),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         ::testing::Combine(::testing::Values(GoodArena{"flat", flat_floor},
+                                                              GoodArena{"box", floor_with_box},
+                                                              GoodArena{"island", floor_with_island},
+                                                              GoodArena{"two_floors", two_floors}),
+                                            kBothPartitions),
+                         CaseAndPartitionName{});
 
 struct BadBake {
     const char* name;

@@ -44,6 +44,25 @@ inline std::vector<AreaMesh> two_floors() {
     return {make_floor(-12.0f, -5.0f, -2.0f, 5.0f), make_floor(2.0f, -5.0f, 12.0f, 5.0f)};
 }
 
+inline const char* partition_name(RegionPartition partition) {
+    return partition == RegionPartition::kMonotone ? "monotone" : "watershed";
+}
+inline BakeSettings with_partition(RegionPartition partition) {
+    BakeSettings settings;
+    settings.partition = partition;
+    return settings;
+}
+inline const auto kBothPartitions = ::testing::Values(RegionPartition::kMonotone, RegionPartition::kWatershed);
+
+// Names a test of a (case, partition) pair after both.
+struct CaseAndPartitionName {
+    template <typename Case>
+    std::string operator()(const ::testing::TestParamInfo<std::tuple<Case, RegionPartition>>& param_info) const {
+        return std::string(std::get<0>(param_info.param).name) + "_" +
+               partition_name(std::get<1>(param_info.param));
+    }
+};
+
 class NavWorldTest : public ::testing::Test {
 protected:
     void bake(const std::vector<AreaMesh>& meshes, const BakeSettings& settings = {}) {

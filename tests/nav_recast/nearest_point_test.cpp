@@ -98,25 +98,28 @@ struct Carving {
     ga::Vec3 inside;
 };
 
-class ObstacleCarving : public ::testing::TestWithParam<Carving> {};
+class ObstacleCarving : public ::testing::TestWithParam<std::tuple<Carving, RegionPartition>> {};
 
 TEST_P(ObstacleCarving, LeavesNoFloorUnderTheObstacle) {
+    const auto& [carving, partition] = GetParam();
     auto meshes = flat_floor();
-    meshes.push_back(GetParam().obstacle);
+    meshes.push_back(carving.obstacle);
     NavWorld world;
     std::string error;
-    ASSERT_TRUE(world.bake(meshes, {}, error)) << error;
-    EXPECT_FALSE(world.nearest_point(GetParam().inside, 0.5f));
+    ASSERT_TRUE(world.bake(meshes, with_partition(partition), error)) << error;
+    EXPECT_FALSE(world.nearest_point(carving.inside, 0.5f));
     EXPECT_TRUE(world.nearest_point({6.0f, 0.0f, 6.0f}, 0.05f));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Obstacles, ObstacleCarving,
-    ::testing::Values(Carving{"tall_box", make_box({0, 2.5f, 0}, {2, 2.5f, 2}), {0, 0, 0}},
-                      Carving{"low_box", make_box({0, 0.1f, 0}, {2, 0.1f, 2}), {0, 0, 0}},
-                      Carving{"sunk_box", make_box({0, 0, 0}, {2, 0.5f, 2}), {0, 0, 0}},
-                      Carving{"cylinder", make_cylinder({0, 0, 0}, 2.0f, 1.0f), {0.5f, 0, 0.5f}}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(Carving{"tall_box", make_box({0, 2.5f, 0}, {2, 2.5f, 2}), {0, 0, 0}},
+                          Carving{"low_box", make_box({0, 0.1f, 0}, {2, 0.1f, 2}), {0, 0, 0}},
+                          Carving{"sunk_box", make_box({0, 0, 0}, {2, 0.5f, 2}), {0, 0, 0}},
+                          Carving{"cylinder", make_cylinder({0, 0, 0}, 2.0f, 1.0f), {0.5f, 0, 0.5f}}),
+        kBothPartitions),
+    CaseAndPartitionName{});
 
 // A walkable quad laid on an obstacle's top makes a platform.
 TEST_F(NavWorldTest, WalkableQuadOnAnObstacleIsAPlatform) {

@@ -14,10 +14,7 @@ inline constexpr float kCrowdMaxAgentRadius = 1.0f;
 // Clamps game-supplied params into what the crowd accepts.
 AgentParams sanitized(const AgentParams& params);
 
-// The crowd-side settings of one agent.
+// The crowd-side settings of one agent; see crowd_tuning.cpp for why.
 dtCrowdAgentParams crowd_agent_params(const AgentParams& params);
-
-// Installs the obstacle-avoidance profile the agents use.
-void configure_crowd(dtCrowd& crowd);
 
 }  // namespace ga::nav::detail

@@ -31,16 +31,30 @@ struct AreaMesh {
     int area = 0;                        // 0 .. kMaxAreaType, or kNotWalkable
 };
 
+// How Recast splits the walkable floor into regions before it makes polygons.
+enum class RegionPartition {
+    kMonotone,   // fastest (about 2/3 of the watershed bake); longer, thinner polygons
+    kWatershed,  // best-shaped polygons, the slowest
+};
+
 // How finely the arena is voxelised and which character the floor is cut
 // for. Defaults suit characters about 1 unit tall with radius 0.3 on arenas
-// up to about 40 x 40 units (a single navmesh tile).
+// up to about 40 x 40 units (a single navmesh tile). The walkable floor keeps
+// agent_radius plus up to one cell_size away from walls and obstacles (the
+// voxel grid rounds outwards), and lies at most cell_height above the real
+// floor (a tenth of that for floors a whole number of cells above the lowest
+// vertex).
 struct BakeSettings {
     float cell_size = 0.15f;           // horizontal voxel size; smaller = finer edges, slower bake
+                                       // (0.1 doubles the time); a divisor of agent_radius is best
     float cell_height = 0.05f;         // vertical voxel size
     float agent_radius = 0.3f;         // walkable floor keeps this far from walls and obstacles
     float agent_height = 1.0f;         // headroom needed under overhangs
     float agent_max_climb = 0.3f;      // tallest step walked up without a ramp
     float agent_max_slope_deg = 45.0f; // steeper triangles are not floor; [0, 90)
+    // Monotone keeps a 26 x 26 arena well under 10 ms; paths are string-pulled
+    // by the crowd either way, so thin polygons cost little on open arenas.
+    RegionPartition partition = RegionPartition::kMonotone;
 };
 
 // One moving character. The crowd keeps agents about `radius` apart from

@@ -150,7 +150,6 @@ bool NavWorld::bake(std::span<const AreaMesh> meshes, const BakeSettings& settin
         error = "bake: could not set up the navmesh query or the crowd";
         return false;
     }
-    detail::configure_crowd(*crowd);
 
     // Remember where everyone stands and heads before the old crowd goes.
     State& s = *state_;
@@ -268,6 +267,9 @@ void NavWorld::stop(AgentId id) {
     state_->crowd->resetMoveTarget(a->crowd_index);
     // The crowd would otherwise coast to a halt over max_acceleration.
     dtCrowdAgent* c = state_->editable_crowd_agent(*a);
+    if (c == nullptr) {
+        return;
+    }
     for (int k = 0; k < 3; ++k) {
         c->vel[k] = 0.0f;
         c->nvel[k] = 0.0f;

@@ -342,10 +342,12 @@ NavMeshPtr bake_navmesh(std::span<const AreaMesh> meshes, const BakeSettings& s,
         error = step_failed("erosion by the agent radius", ctx);
         return nullptr;
     }
-    // Watershed partitioning: the best polygons for open arenas with
-    // obstacles, and fast enough at arena sizes.
-    if (!rcBuildDistanceField(&ctx, *compact) ||
-        !rcBuildRegions(&ctx, *compact, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+    const bool partitioned =
+        s.partition == RegionPartition::kWatershed
+            ? rcBuildDistanceField(&ctx, *compact) &&
+                  rcBuildRegions(&ctx, *compact, 0, cfg.minRegionArea, cfg.mergeRegionArea)
+            : rcBuildRegionsMonotone(&ctx, *compact, 0, cfg.minRegionArea, cfg.mergeRegionArea);
+    if (!partitioned) {
         error = step_failed("region partitioning", ctx);
         return nullptr;
     }
