@@ -17,6 +17,7 @@ struct Pair {
     float radius_b;
     bool both_chase;  // false: b stands still, only a walks into it
 };
+void PrintTo(const Pair& c, std::ostream* os) { *os << c.name; }
 
 class DrivenIntoEachOther : public NavWorldTest, public ::testing::WithParamInterface<Pair> {};
 

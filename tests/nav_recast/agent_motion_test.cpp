@@ -14,6 +14,7 @@ struct Walk {
     ga::Vec3 from;
     ga::Vec3 to;
 };
+void PrintTo(const Walk& c, std::ostream* os) { *os << c.name; }
 
 class WalksAroundTheBox : public NavWorldTest,
                           public ::testing::WithParamInterface<std::tuple<Walk, RegionPartition>> {};

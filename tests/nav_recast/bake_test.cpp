@@ -12,6 +12,7 @@ struct GoodArena {
     const char* name;
     std::vector<AreaMesh> (*meshes)();
 };
+void PrintTo(const GoodArena& c, std::ostream* os) { *os << c.name; }
 
 class BakesEveryFixture : public ::testing::TestWithParam<std::tuple<GoodArena, RegionPartition>> {};
 
@@ -38,6 +39,7 @@ struct BadBake {
     BakeSettings settings;
     const char* reason;  // expected somewhere in the error text
 };
+void PrintTo(const BadBake& c, std::ostream* os) { *os << c.name; }
 
 AreaMesh with_area(AreaMesh mesh, int area) {
     mesh.area = area;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ inline std::vector<AreaMesh> two_floors() {
 inline const char* partition_name(RegionPartition partition) {
     return partition == RegionPartition::kMonotone ? "monotone" : "watershed";
 }
+inline void PrintTo(RegionPartition partition, std::ostream* os) { *os << partition_name(partition); }
 inline BakeSettings with_partition(RegionPartition partition) {
     BakeSettings settings;
     settings.partition = partition;

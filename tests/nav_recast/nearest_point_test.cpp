@@ -23,6 +23,7 @@ struct NearestCase {
     std::optional<ga::Vec3> expected;  // nullopt: no point must be found
     float tolerance = 0.01f;
 };
+void PrintTo(const NearestCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<NearestCase> nearest_cases() {
     const float inf = std::numeric_limits<float>::infinity();
@@ -97,6 +98,7 @@ struct Carving {
     AreaMesh obstacle;
     ga::Vec3 inside;
 };
+void PrintTo(const Carving& c, std::ostream* os) { *os << c.name; }
 
 class ObstacleCarving : public ::testing::TestWithParam<std::tuple<Carving, RegionPartition>> {};
 

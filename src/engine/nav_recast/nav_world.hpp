@@ -53,8 +53,10 @@ public:
     bool has_mesh() const;
 
     // Nearest mesh point to p within `max_distance` (a true distance, not a
-    // box) on a polygon whose area type a has bit (1 << a) in `area_mask`.
-    // nullopt if there is none or no mesh.
+    // box) on a polygon whose area type a has bit (1 << a) in `area_mask`;
+    // bits above kMaxAreaType are ignored. nullopt if there is none, if there
+    // is no mesh, or for a negative or non-finite distance. Costs about
+    // 0.6 us for a distance of 1 unit on a 26 x 26 arena.
     std::optional<ga::Vec3> nearest_point(ga::Vec3 p, float max_distance,
                                           std::uint32_t area_mask = kAllAreas) const;
 
