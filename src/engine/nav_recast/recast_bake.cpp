@@ -293,10 +293,10 @@ NavMeshPtr bake_navmesh(std::span<const AreaMesh> meshes, const BakeSettings& s,
         error = "bake: no walkable triangle (all degenerate, too steep or obstacles)";
         return nullptr;
     }
-    const float* lo_ptr = &lo.x;
-    const float* hi_ptr = &hi.x;
-    rcVcopy(cfg.bmin, lo_ptr);
-    rcVcopy(cfg.bmax, hi_ptr);
+    for (int axis = 0; axis < 3; ++axis) {
+        cfg.bmin[axis] = lo[axis];
+        cfg.bmax[axis] = hi[axis];
+    }
     // Recast puts a flat surface's span top on the next cell boundary above
     // it, so the mesh floats up to one cell height over the floor. Starting
     // the grid 0.9 cells low brings floors that lie a whole number of cells
