@@ -1,0 +1,311 @@
+#include "engine/nav_recast/nav_world.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/nav_recast/area_mapping.hpp"
+#include "engine/nav_recast/crowd_tuning.hpp"
+#include "engine/nav_recast/detour_handles.hpp"
+#include "engine/nav_recast/recast_bake.hpp"
+
+namespace ga::nav {
+namespace {
+
+using detail::CrowdPtr;
+using detail::NavMeshPtr;
+using detail::NavMeshQueryPtr;
+
+// Search-node budget of the world's own query object (nearest-point lookups
+// only need a handful; the crowd plans paths with its own query).
+constexpr int kQueryNodes = 512;
+
+struct MeshPoint {
+    dtPolyRef ref = 0;
+    ga::Vec3 point;
+};
+
+bool finite(const ga::Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Detour's nearest-polygon search looks in a box; the box of half extents r
+// contains the ball of radius r, so keeping only hits within r makes it a
+// true distance query.
+std::optional<MeshPoint> nearest_on_mesh(const dtNavMeshQuery& query, const ga::Vec3& p, float max_distance,
+                                         const dtQueryFilter& filter) {
+    if (!finite(p) || !std::isfinite(max_distance) || max_distance < 0.0f) {
+        return std::nullopt;
+    }
+    const float half_extents[3] = {max_distance, max_distance, max_distance};
+    const float centre[3] = {p.x, p.y, p.z};
+    float point[3] = {p.x, p.y, p.z};
+    MeshPoint hit;
+    const dtStatus status = query.findNearestPoly(centre, half_extents, &filter, &hit.ref, point);
+    if (dtStatusFailed(status) || hit.ref == 0) {
+        return std::nullopt;
+    }
+    hit.point = {point[0], point[1], point[2]};
+    if (!(ga::distance(hit.point, p) <= max_distance)) {
+        return std::nullopt;
+    }
+    return hit;
+}
+
+bool is_pending(unsigned char target_state) {
+    return target_state == DT_CROWDAGENT_TARGET_REQUESTING ||
+           target_state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+           target_state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+}  // namespace
+
+struct NavWorld::State {
+    struct Agent {
+        AgentId id = kInvalidAgent;
+        AgentParams params;
+        ga::Vec3 waiting_position;  // where it stands while off the mesh
+        int crowd_index = -1;       // slot in `crowd`, -1 while off the mesh
+    };
+
+    NavMeshPtr mesh;
+    NavMeshQueryPtr query;
+    CrowdPtr crowd;
+    std::vector<Agent> agents;  // ascending id, so every walk over them is in a fixed order
+    AgentId next_id = 0;
+
+    Agent* find(AgentId id) {
+        auto it = std::lower_bound(agents.begin(), agents.end(), id,
+                                   [](const Agent& a, AgentId wanted) { return a.id < wanted; });
+        return it != agents.end() && it->id == id ? &*it : nullptr;
+    }
+    const Agent* find(AgentId id) const { return const_cast<State*>(this)->find(id); }
+
+    const dtCrowdAgent* crowd_agent(const Agent& a) const {
+        return a.crowd_index >= 0 ? crowd->getAgent(a.crowd_index) : nullptr;
+    }
+    dtCrowdAgent* editable_crowd_agent(const Agent& a) {
+        return a.crowd_index >= 0 ? crowd->getEditableAgent(a.crowd_index) : nullptr;
+    }
+
+    ga::Vec3 position_of(const Agent& a) const {
+        if (const dtCrowdAgent* c = crowd_agent(a)) {
+            return {c->npos[0], c->npos[1], c->npos[2]};
+        }
+        return a.waiting_position;
+    }
+
+    // Joins the crowd at the mesh point nearest `position`, or waits there
+    // off the mesh when there is none.
+    void place(Agent& a, const ga::Vec3& position) {
+        a.crowd_index = -1;
+        a.waiting_position = position;
+        if (!crowd) {
+            return;
+        }
+        const auto hit = nearest_on_mesh(*query, position, kAgentSnapDistance, *crowd->getFilter(0));
+        if (!hit) {
+            return;
+        }
+        const dtCrowdAgentParams params = detail::crowd_agent_params(a.params);
+        const float at[3] = {hit->point.x, hit->point.y, hit->point.z};
+        a.crowd_index = crowd->addAgent(at, &params);
+        a.waiting_position = hit->point;
+    }
+
+    void leave_crowd(Agent& a) {
+        if (a.crowd_index >= 0) {
+            a.waiting_position = position_of(a);
+            crowd->removeAgent(a.crowd_index);
+            a.crowd_index = -1;
+        }
+    }
+
+    bool request_target(const Agent& a, const ga::Vec3& target) {
+        if (a.crowd_index < 0) {
+            return false;
+        }
+        const auto hit = nearest_on_mesh(*query, target, kTargetSnapDistance, *crowd->getFilter(0));
+        if (!hit) {
+            return false;
+        }
+        const float at[3] = {hit->point.x, hit->point.y, hit->point.z};
+        return crowd->requestMoveTarget(a.crowd_index, hit->ref, at);
+    }
+};
+
+NavWorld::NavWorld() : state_(std::make_unique<State>()) {}
+NavWorld::~NavWorld() = default;
+NavWorld::NavWorld(NavWorld&&) noexcept = default;
+NavWorld& NavWorld::operator=(NavWorld&&) noexcept = default;
+
+bool NavWorld::bake(std::span<const AreaMesh> meshes, const BakeSettings& settings, std::string& error) {
+    error.clear();
+    NavMeshPtr mesh = detail::bake_navmesh(meshes, settings, error);
+    if (!mesh) {
+        return false;
+    }
+    NavMeshQueryPtr query(dtAllocNavMeshQuery());
+    CrowdPtr crowd(dtAllocCrowd());
+    if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes)) || !crowd ||
+        !crowd->init(kMaxAgents, detail::kCrowdMaxAgentRadius, mesh.get())) {
+        error = "bake: could not set up the navmesh query or the crowd";
+        return false;
+    }
+
+    // Remember where everyone stands and heads before the old crowd goes.
+    State& s = *state_;
+    std::vector<std::optional<ga::Vec3>> destinations;
+    destinations.reserve(s.agents.size());
+    for (State::Agent& a : s.agents) {
+        std::optional<ga::Vec3> destination;
+        if (const dtCrowdAgent* c = s.crowd_agent(a)) {
+            const bool walking_somewhere = c->targetState != DT_CROWDAGENT_TARGET_NONE &&
+                                           c->targetState != DT_CROWDAGENT_TARGET_FAILED &&
+                                           c->targetState != DT_CROWDAGENT_TARGET_VELOCITY;
+            if (walking_somewhere) {
+                destination = ga::Vec3{c->targetPos[0], c->targetPos[1], c->targetPos[2]};
+            }
+        }
+        destinations.push_back(destination);
+        a.waiting_position = s.position_of(a);
+        a.crowd_index = -1;
+    }
+
+    // The crowd refers to the mesh and the query to both: drop in that order.
+    s.crowd = std::move(crowd);
+    s.query = std::move(query);
+    s.mesh = std::move(mesh);
+
+    for (std::size_t i = 0; i < s.agents.size(); ++i) {
+        State::Agent& a = s.agents[i];
+        s.place(a, a.waiting_position);
+        if (destinations[i]) {
+            s.request_target(a, *destinations[i]);
+        }
+    }
+    return true;
+}
+
+bool NavWorld::has_mesh() const { return state_->mesh != nullptr; }
+
+std::optional<ga::Vec3> NavWorld::nearest_point(ga::Vec3 p, float max_distance, std::uint32_t area_mask) const {
+    if (!state_->query) {
+        return std::nullopt;
+    }
+    dtQueryFilter filter;
+    filter.setIncludeFlags(detail::include_flags(area_mask));
+    filter.setExcludeFlags(0);
+    const auto hit = nearest_on_mesh(*state_->query, p, max_distance, filter);
+    if (!hit) {
+        return std::nullopt;
+    }
+    return hit->point;
+}
+
+AgentId NavWorld::add_agent(ga::Vec3 position, const AgentParams& params) {
+    State& s = *state_;
+    if (static_cast<int>(s.agents.size()) >= kMaxAgents) {
+        return kInvalidAgent;
+    }
+    State::Agent a;
+    a.id = s.next_id++;
+    a.params = detail::sanitized(params);
+    s.place(a, position);
+    s.agents.push_back(a);
+    return a.id;
+}
+
+void NavWorld::remove_agent(AgentId id) {
+    State& s = *state_;
+    State::Agent* a = s.find(id);
+    if (a == nullptr) {
+        return;
+    }
+    s.leave_crowd(*a);
+    s.agents.erase(s.agents.begin() + (a - s.agents.data()));
+}
+
+void NavWorld::set_params(AgentId id, const AgentParams& params) {
+    State::Agent* a = state_->find(id);
+    if (a == nullptr) {
+        return;
+    }
+    a->params = detail::sanitized(params);
+    if (a->crowd_index >= 0) {
+        const dtCrowdAgentParams crowd_params = detail::crowd_agent_params(a->params);
+        state_->crowd->updateAgentParameters(a->crowd_index, &crowd_params);
+    }
+}
+
+bool NavWorld::set_destination(AgentId id, ga::Vec3 target) {
+    const State::Agent* a = state_->find(id);
+    return a != nullptr && state_->request_target(*a, target);
+}
+
+bool NavWorld::path_pending(AgentId id) const {
+    const State::Agent* a = state_->find(id);
+    const dtCrowdAgent* c = a != nullptr ? state_->crowd_agent(*a) : nullptr;
+    return c != nullptr && is_pending(c->targetState);
+}
+
+bool NavWorld::has_path(AgentId id) const {
+    const State::Agent* a = state_->find(id);
+    const dtCrowdAgent* c = a != nullptr ? state_->crowd_agent(*a) : nullptr;
+    return c != nullptr && c->targetState == DT_CROWDAGENT_TARGET_VALID;
+}
+
+bool NavWorld::path_partial(AgentId id) const {
+    const State::Agent* a = state_->find(id);
+    const dtCrowdAgent* c = a != nullptr ? state_->crowd_agent(*a) : nullptr;
+    return c != nullptr && c->targetState == DT_CROWDAGENT_TARGET_VALID && c->partial;
+}
+
+void NavWorld::stop(AgentId id) {
+    State::Agent* a = state_->find(id);
+    if (a == nullptr || a->crowd_index < 0) {
+        return;
+    }
+    state_->crowd->resetMoveTarget(a->crowd_index);
+    // The crowd would otherwise coast to a halt over max_acceleration.
+    dtCrowdAgent* c = state_->editable_crowd_agent(*a);
+    if (c == nullptr) {
+        return;
+    }
+    for (int k = 0; k < 3; ++k) {
+        c->vel[k] = 0.0f;
+        c->nvel[k] = 0.0f;
+        c->dvel[k] = 0.0f;
+    }
+    c->desiredSpeed = 0.0f;
+}
+
+void NavWorld::warp(AgentId id, ga::Vec3 position) {
+    State::Agent* a = state_->find(id);
+    if (a == nullptr) {
+        return;
+    }
+    // Leaving and re-joining resets the corridor, the target and the
+    // velocity in one go; the crowd has no cheaper "teleport".
+    state_->leave_crowd(*a);
+    state_->place(*a, position);
+}
+
+ga::Vec3 NavWorld::position(AgentId id) const {
+    const State::Agent* a = state_->find(id);
+    return a != nullptr ? state_->position_of(*a) : ga::Vec3{};
+}
+
+ga::Vec3 NavWorld::velocity(AgentId id) const {
+    const State::Agent* a = state_->find(id);
+    const dtCrowdAgent* c = a != nullptr ? state_->crowd_agent(*a) : nullptr;
+    return c != nullptr ? ga::Vec3{c->vel[0], c->vel[1], c->vel[2]} : ga::Vec3{};
+}
+
+int NavWorld::agent_count() const { return static_cast<int>(state_->agents.size()); }
+
+void NavWorld::update(float dt) {
+    if (state_->crowd && std::isfinite(dt) && dt > 0.0f) {
+        state_->crowd->update(dt, nullptr);
+    }
+}
+
+}  // namespace ga::nav
