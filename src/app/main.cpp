@@ -5,6 +5,7 @@
 
 #include "app/command_line.hpp"
 #include "app/game_instance.hpp"
+#include "app/play_window.hpp"
 #include "app/scenario_runner.hpp"
 
 namespace {
@@ -31,13 +32,7 @@ int run_script(const ga::CommandLine& cl) {
     return runner.run(in, cl.script_file);
 }
 
-int run_play(const ga::CommandLine&) {
-    std::fprintf(stderr,
-                 "grabarena: this build has no window yet; the headless commands are:\n"
-                 "  grabarena script FILE     run a scenario\n"
-                 "  grabarena simulate        play matches headless\n");
-    return 1;
-}
+int run_play(const ga::CommandLine& cl) { return ga::play_in_window(cl); }
 
 }  // namespace
 

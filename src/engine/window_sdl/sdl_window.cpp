@@ -2,9 +2,26 @@
 
 #include <SDL.h>
 
+#include <string_view>
+
 #include "engine/window_sdl/orientation.hpp"
 
 namespace ga::platform_sdl {
+namespace {
+
+// With no display at all SDL falls back to drivers that draw nowhere; a
+// player would get an invisible window. Only someone who asked for such a
+// driver by name gets one.
+bool has_real_display() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return false;
+    const std::string_view d(driver);
+    if (d != "offscreen" && d != "dummy" && d != "evdev") return true;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked != nullptr && *asked != '\0';
+}
+
+}  // namespace
 
 bool SdlWindow::open(const std::string& title, int width, int height, std::string& error) {
     if (window_ != nullptr) {
@@ -16,6 +33,12 @@ bool SdlWindow::open(const std::string& title, int width, int height, std::strin
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display for the window (SDL video: ") + SDL_GetError() + ")";
+        return false;
+    }
+    if (!has_real_display()) {
+        error = "no display for the window (SDL found only its " + std::string(SDL_GetCurrentVideoDriver()) +
+                " video driver; set DISPLAY, or SDL_VIDEODRIVER to use it anyway)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

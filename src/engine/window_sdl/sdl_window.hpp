@@ -2,6 +2,8 @@
 // frame of input per poll().
 //
 // Implemented
+//   - No display, no window: the offscreen and dummy drivers SDL falls
+//     back to without one are refused unless SDL_VIDEODRIVER names them.
 //   - Resizable, high-DPI aware window; sizes for drawing are drawable pixels
 //     (SDL_GL_GetDrawableSize), which may exceed the window size in points.
 //   - GL 3.3 core, double buffered, 24-bit depth; vsync when the driver

@@ -1,0 +1,130 @@
+#include "app/play_window.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/game_instance.hpp"
+#include "app/play_clock.hpp"
+#include "app/play_loop.hpp"
+#include "app/play_screenshot.hpp"
+#include "engine/render_gl/renderer.hpp"
+#include "engine/window_sdl/sdl_window.hpp"
+#include "platform/scenes.hpp"
+
+namespace ga {
+namespace {
+
+constexpr int kDefaultWidth = 1280;
+constexpr int kDefaultHeight = 720;
+constexpr float kScreenshotDelta = 1.0f / 60.0f;
+// How often a paused game looks for its focus coming back.
+constexpr auto kPausedPoll = std::chrono::milliseconds(50);
+
+void save_timed_screenshot(PlayLoop& loop) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::filesystem::path path = std::filesystem::absolute(screenshot_file_name(local));
+    std::string error;
+    if (loop.save_screenshot(path.string(), error)) {
+        std::fprintf(stderr, "grabarena: screenshot saved to %s\n", path.c_str());
+    } else {
+        std::fprintf(stderr, "grabarena: screenshot not saved: %s\n", error.c_str());
+    }
+}
+
+int play(PlayLoop& loop) {
+    using Clock = std::chrono::steady_clock;
+    FrameClock clock(Clock::now());
+    for (;;) {
+        const PlayStep s = loop.step(clock.tick(Clock::now()));
+        if (s.quit) return 0;
+        if (!s.ran) {
+            std::this_thread::sleep_for(kPausedPoll);
+            clock.restart(Clock::now());
+            continue;
+        }
+        if (s.screenshot_key) save_timed_screenshot(loop);
+        loop.present();
+    }
+}
+
+int play_for_screenshot(PlayLoop& loop, const std::string& file, std::int64_t frames) {
+    loop.set_pause_on_focus_loss(false);
+    for (std::int64_t i = 0; i < frames; ++i) {
+        const PlayStep s = loop.step(kScreenshotDelta);
+        if (s.quit) return 0;
+        if (i + 1 < frames) loop.present();
+    }
+    std::string error;
+    if (!loop.save_screenshot(file, error)) {
+        std::fprintf(stderr, "grabarena: %s\n", error.c_str());
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int play_in_window(const CommandLine& cl) {
+    gfx::RendererOptions renderer_options;
+    if (std::error_code ec; !std::filesystem::is_regular_file(renderer_options.font_path, ec)) {
+        std::fprintf(stderr, "grabarena: the font %s is missing (Debian package fonts-dejavu-core)\n",
+                     renderer_options.font_path.c_str());
+        return 1;
+    }
+
+    // The window first: without a display the player's store is not touched.
+    platform_sdl::SdlWindow window;
+    const int width = cl.size ? static_cast<int>(cl.size->x) : kDefaultWidth;
+    const int height = cl.size ? static_cast<int>(cl.size->y) : kDefaultHeight;
+    std::string error;
+    if (!window.open("Grab Arena", width, height, error)) {
+        std::fprintf(stderr, "grabarena: %s; without a window use grabarena script FILE or grabarena simulate\n",
+                     error.c_str());
+        return 1;
+    }
+
+    GameOptions options;
+    options.assets_dir = cl.assets_dir;
+    options.data_dir = cl.data_dir;
+    options.temporary_data = false;
+    options.seed = cl.seed;
+    const platform_sdl::PixelSize drawable = window.drawable_size();
+    options.screen = {static_cast<float>(drawable.width), static_cast<float>(drawable.height)};
+    auto game = GameInstance::create(options, error);
+    if (!game) {
+        std::fprintf(stderr, "grabarena: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string scene = cl.scene.empty() ? std::string(SceneManager::kMenuScene) : cl.scene;
+    if (game->engine().assets().find_scene(scene) == nullptr) {
+        std::string names;
+        for (const auto& [name, spec] : game->engine().assets().scenes()) names += (names.empty() ? "\"" : ", \"") + name + "\"";
+        std::fprintf(stderr, "grabarena: there is no scene \"%s\" (scenes: %s)\n", scene.c_str(), names.c_str());
+        return 2;
+    }
+
+    auto renderer = std::make_unique<gfx::GlRenderer>(renderer_options);
+    if (!renderer->init(error)) {
+        std::fprintf(stderr, "grabarena: cannot start the renderer: %s\n", error.c_str());
+        return 1;
+    }
+    game->engine().load(scene);
+    int code = 0;
+    {
+        PlayLoop loop(game->engine(), window, *renderer);
+        code = cl.screenshot.empty() ? play(loop) : play_for_screenshot(loop, cl.screenshot, cl.frames);
+    }
+    renderer.reset();  // its GL objects go before the context
+    game.reset();
+    window.close();
+    return code;
+}
+
+}  // namespace ga

@@ -1,0 +1,241 @@
+#include "engine/render_gl/scene_gather.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/camera.hpp"
+#include "platform/rendering.hpp"
+#include "platform/scenes.hpp"
+#include "platform/ui.hpp"
+
+namespace ga::gfx {
+namespace {
+
+template <class T>
+T* enabled_component(const Object& o) {
+    for (Component* c : o.components())
+        if (c->type_id() == type_id_of<T>() && c->enabled()) return static_cast<T*>(c);
+    return nullptr;
+}
+
+// Seen from behind and above the arena's centre, for scenes with no camera.
+CameraView overview_camera() {
+    CameraView v;
+    v.position = {0, 12, -12};
+    v.rotation = look_rotation(Vec3{0, -12, 12});
+    v.fov_y_deg = 60;
+    v.near = 0.3f;
+    v.far = 300;
+    return v;
+}
+constexpr Color kNoCameraClear{0.12f, 0.13f, 0.16f, 1};
+// From above, a little from the front left, so walls and characters show
+// two shades of their colour.
+constexpr Vec3 kLightDirection{0.3f, -1.0f, 0.5f};
+// How a button that cannot be pressed tints its image.
+constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+// Default look of a text field without a Label of its own.
+constexpr float kFieldFontSize = 32;
+constexpr Color kFieldTextColor{0.1f, 0.1f, 0.12f, 1};
+constexpr float kFieldPadding = 12;  // reference units from the left or right edge
+constexpr float kPlaceholderAlpha = 0.5f;
+
+Color times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+}  // namespace
+
+bool primitive_from_name(const std::string& name, Primitive& out) {
+    static constexpr struct {
+        const char* name;
+        Primitive primitive;
+    } kNames[] = {{"box", Primitive::box},         {"sphere", Primitive::sphere}, {"capsule", Primitive::capsule},
+                  {"cylinder", Primitive::cylinder}, {"cone", Primitive::cone},     {"plane", Primitive::plane},
+                  {"torus", Primitive::torus}};
+    for (const auto& n : kNames) {
+        if (name == n.name) {
+            out = n.primitive;
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class Item>
+Item& SceneGatherer::TextWriter<Item>::next() {
+    if (used_ < items_->size()) return (*items_)[used_++];
+    items_->emplace_back();
+    if (!spare_.empty()) {
+        items_->back().text = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    ++used_;
+    return items_->back();
+}
+
+template <class Item>
+void SceneGatherer::TextWriter<Item>::end() {
+    while (items_->size() > used_) {
+        spare_.push_back(std::move(items_->back().text));
+        items_->pop_back();
+    }
+}
+
+void SceneGatherer::gather(const Scene& scene, Vec2 screen_px, DrawList& out) {
+    out_ = &out;
+    out.meshes.clear();
+    out.ui_quads.clear();
+    labels_.begin(out.labels);
+    texts_.begin(out.ui_texts);
+    have_camera_ = false;
+    ui_order_ = 0;
+    time_ = scene.services().time().time;
+    out.light_direction = kLightDirection;
+
+    for (Object* root : scene.roots())
+        if (root->active_self()) walk_world(*root, mat4_identity(), Quat::identity());
+    if (!have_camera_) {
+        out.camera = overview_camera();
+        out.clear = kNoCameraClear;
+    }
+    labels_.end();
+
+    ui_.build(scene, screen_px);
+    gather_ui(out);
+    texts_.end();
+    out_ = nullptr;
+}
+
+void SceneGatherer::walk_world(Object& o, const Mat4& parent_world, const Quat& parent_rotation) {
+    const Mat4 world = parent_world * mat4_trs(o.local_position(), o.local_rotation(), o.local_scale());
+    const Quat rotation = parent_rotation * o.local_rotation();
+    for (Component* c : o.components()) {
+        if (!c->enabled()) continue;
+        if (c->type_id() == type_id_of<Renderer>()) {
+            const auto& r = *static_cast<const Renderer*>(c);
+            Primitive p{};
+            if (r.color.a <= 0.0f || !primitive_from_name(r.mesh, p)) continue;
+            out_->meshes.push_back(
+                {p, world * mat4_trs(r.meshOffset, from_euler_degrees(r.meshRotation), r.meshScale), r.color});
+        } else if (c->type_id() == type_id_of<WorldLabel>()) {
+            const auto& l = *static_cast<const WorldLabel*>(c);
+            if (l.text.empty() || l.color.a <= 0.0f) continue;
+            WorldText& t = labels_.next();
+            t.position = translation_of(world);
+            t.text.assign(l.text);
+            t.height = l.height;
+            t.color = l.color;
+        } else if (c->type_id() == type_id_of<Camera>() && !have_camera_) {
+            const auto& cam = *static_cast<const Camera*>(c);
+            if (!cam.main) continue;
+            have_camera_ = true;
+            out_->camera.position = translation_of(world);
+            out_->camera.rotation = normalized(rotation);
+            out_->camera.fov_y_deg = cam.fieldOfView;
+            out_->camera.near = cam.nearClip;
+            out_->camera.far = cam.farClip;
+            out_->clear = cam.background;
+        }
+    }
+    for (Object* child : o.children())
+        if (child->active_self()) walk_world(*child, world, rotation);
+}
+
+void SceneGatherer::gather_ui(DrawList& out) {
+    for (const UiElement& e : ui_.elements()) {
+        const Object& o = *e.object;
+        const Image* image = enabled_component<Image>(o);
+        const Button* button = enabled_component<Button>(o);
+        const InputField* field = enabled_component<InputField>(o);
+        const Label* label = enabled_component<Label>(o);
+
+        if (image != nullptr) {
+            Color tint = image->color;
+            if (button != nullptr && !button->interactable) tint = times(tint, kDisabledTint);
+            add_quad(out, e.box, tint, image->shown_sprite());
+        }
+        if (field != nullptr) {
+            const float size = (label != nullptr ? label->fontSize : kFieldFontSize) * e.pixels_per_unit;
+            const int align = label != nullptr ? label->alignment : -1;
+            Color color = label != nullptr ? label->color : kFieldTextColor;
+            const float pad = kFieldPadding * e.pixels_per_unit;
+            const UiBox inner{e.box.x0 + pad, e.box.y0, e.box.x1 - pad, e.box.y1};
+            if (field->text.empty()) {
+                Color dim = color;
+                dim.a *= kPlaceholderAlpha;
+                add_text(inner, field->placeholder, size, dim, align);
+            } else {
+                add_text(inner, field->text, size, color, align);
+            }
+            // Half a second on, half off, on the scene's clock.
+            if (field->focused && std::fmod(time_, 1.0) < 0.5) {
+                const float w = font_ != nullptr && font_->loaded() ? font_->text_width(field->text, size) : 0.0f;
+                const float cx = 0.5f * (inner.x0 + inner.x1);
+                const float x = align < 0 ? inner.x0 + w : (align > 0 ? inner.x1 : cx + 0.5f * w);
+                const float cy = 0.5f * (e.box.y0 + e.box.y1);
+                const float h = ascent(size) - descent(size);
+                const float caret_w = std::max(2.0f, 0.08f * size);
+                add_quad(out, {x, cy - 0.5f * h, x + caret_w, cy + 0.5f * h}, color, nullptr);
+            }
+        } else if (label != nullptr && !label->text.empty()) {
+            add_text(e.box, label->text, label->fontSize * e.pixels_per_unit, label->color, label->alignment);
+        }
+    }
+}
+
+void SceneGatherer::add_quad(DrawList& out, const UiBox& box, const Color& color, const Sprite* sprite) {
+    if (box.width() <= 0 || box.height() <= 0 || color.a <= 0) return;
+    UiQuad q;
+    q.x = box.x0;
+    q.y = box.y0;
+    q.w = box.width();
+    q.h = box.height();
+    q.color = color;
+    q.texture = texture_for(sprite);
+    // Sprite rows run bottom to top, so row 0 (v = 0) is the quad's bottom.
+    q.u0 = 0;
+    q.v0 = 1;
+    q.u1 = 1;
+    q.v1 = 0;
+    q.order = ui_order_++;
+    out.ui_quads.push_back(q);
+}
+
+void SceneGatherer::add_text(const UiBox& box, const std::string& text, float size_px, const Color& color, int align) {
+    if (text.empty() || size_px <= 0 || color.a <= 0) return;
+    const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    const float top = ascent(size_px);
+    const float bottom = descent(size_px) - static_cast<float>(lines - 1) * line_height(size_px);
+    const float cy = 0.5f * (box.y0 + box.y1);
+    UiText& t = texts_.next();
+    t.align = align < 0 ? -1 : (align > 0 ? 1 : 0);
+    t.x = t.align < 0 ? box.x0 : (t.align > 0 ? box.x1 : 0.5f * (box.x0 + box.x1));
+    t.y = cy - 0.5f * (top + bottom);
+    t.size_px = size_px;
+    t.text.assign(text);
+    t.color = color;
+    t.order = ui_order_++;
+}
+
+int SceneGatherer::texture_for(const Sprite* sprite) {
+    if (sprite == nullptr) return -1;
+    if (auto it = sprite_textures_.find(sprite); it != sprite_textures_.end()) return it->second;
+    int id = -1;
+    if (textures_ != nullptr && sprite->width > 0 && sprite->height > 0) {
+        id = textures_->upload_texture(sprite->width, sprite->height, sprite->rgba);
+    }
+    sprite_textures_.emplace(sprite, id);
+    return id;
+}
+
+// Without a font, proportions close to DejaVu Sans.
+float SceneGatherer::ascent(float size) const {
+    return font_ != nullptr && font_->loaded() ? font_->ascent(size) : 0.76f * size;
+}
+float SceneGatherer::descent(float size) const {
+    return font_ != nullptr && font_->loaded() ? font_->descent(size) : -0.24f * size;
+}
+float SceneGatherer::line_height(float size) const {
+    return font_ != nullptr && font_->loaded() ? font_->line_height(size) : 1.16f * size;
+}
+
+}  // namespace ga::gfx

@@ -1,0 +1,108 @@
+// Gathers what a scene shows into a draw list, once a frame: the world
+// (every Renderer on an object active in the hierarchy, every WorldLabel),
+// the main camera, the light, and the UI of every canvas.
+//
+// World: a renderer's mesh is placed by its object's world transform times
+// its own meshOffset, meshRotation (Euler degrees) and meshScale; an unknown
+// mesh name draws nothing. Invisible (alpha 0) renderers and disabled ones
+// are left out. Labels sit at their object's world position.
+// Camera: the first active, enabled main camera in hierarchy order (the
+// rule of main_camera()); its background is the clear colour. Without one a
+// fixed overview camera and a dark clear colour keep a UI-only scene
+// readable.
+// UI (see ui_tree.hpp for layout and order): an Image is a quad of its
+// shown sprite tinted by its colour, or of plain colour without a sprite; a
+// Label is text of fontSize reference units in its box (aligned left,
+// centred or right, centred vertically); an InputField shows its text, or
+// its placeholder dimmed, with a blinking caret while focused, styled by a
+// Label on the same object when there is one. A button that is not
+// interactable shows its image greyed and half transparent.
+//
+// Cost: pass the same DrawList every frame. After the first frames, a scene
+// whose item counts do not grow allocates nothing here (texts reuse their
+// strings); a focused field measures its text, which does allocate.
+// Sprites are uploaded to the texture store the first time they are shown,
+// once per gatherer.
+//
+// Lifetime: the font and the store must outlive the gatherer. One gatherer
+// per renderer: texture ids belong to the store they came from.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render_gl/draw_list.hpp"
+#include "engine/render_gl/font_atlas.hpp"
+#include "engine/render_gl/texture_store.hpp"
+#include "engine/render_gl/ui_tree.hpp"
+
+namespace ga {
+class Object;
+class Scene;
+struct Sprite;
+}  // namespace ga
+
+namespace ga::gfx {
+
+// The mesh of a Renderer::mesh name; false for a name no primitive has.
+bool primitive_from_name(const std::string& name, Primitive& out);
+
+class SceneGatherer {
+public:
+    // font: for vertical text placement and the caret; null uses typical
+    // proportions. textures: null draws every image as a plain quad.
+    SceneGatherer(const FontAtlas* font, TextureStore* textures) : font_(font), textures_(textures) {}
+
+    // Refills `out` with the scene as seen on a screen of screen_px drawable pixels.
+    void gather(const Scene& scene, Vec2 screen_px, DrawList& out);
+
+    // The UI as laid out by the last gather.
+    const UiTree& ui() const { return ui_; }
+    // Sprites sent to the texture store so far (each once, whether or not
+    // the store could make a texture of it).
+    std::size_t sprites_seen() const { return sprite_textures_.size(); }
+
+private:
+    // Texts refill their list in place; the strings of items dropped when
+    // a list shrinks wait here for the next frame that needs them.
+    template <class Item>
+    class TextWriter {
+    public:
+        void begin(std::vector<Item>& items) {
+            items_ = &items;
+            used_ = 0;
+        }
+        Item& next();
+        void end();
+
+    private:
+        std::vector<Item>* items_ = nullptr;
+        std::size_t used_ = 0;
+        std::vector<std::string> spare_;
+    };
+
+    void walk_world(Object& o, const Mat4& parent_world, const Quat& parent_rotation);
+    void gather_ui(DrawList& out);
+    void add_quad(DrawList& out, const UiBox& box, const Color& color, const Sprite* sprite);
+    void add_text(const UiBox& box, const std::string& text, float size_px, const Color& color, int align);
+    int texture_for(const Sprite* sprite);
+    float ascent(float size) const;
+    float descent(float size) const;
+    float line_height(float size) const;
+
+    const FontAtlas* font_;
+    TextureStore* textures_;
+    std::unordered_map<const Sprite*, int> sprite_textures_;
+    UiTree ui_;
+    TextWriter<WorldText> labels_;
+    TextWriter<UiText> texts_;
+
+    // Per gather.
+    DrawList* out_ = nullptr;
+    bool have_camera_ = false;
+    std::uint32_t ui_order_ = 0;
+    double time_ = 0;
+};
+
+}  // namespace ga::gfx

@@ -1,0 +1,186 @@
+// UI widgets driven the way a player drives them: SDL events pushed into the
+// window's queue, read by the play loop, routed to the UI, dispatched by the
+// engine.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/play_loop.hpp"
+#include "display_env.hpp"
+#include "engine/render_gl/renderer.hpp"
+#include "platform/ui.hpp"
+#include "png_image.hpp"
+#include "scene_fixture.hpp"
+#include "ui_scene.hpp"
+
+namespace ga {
+namespace {
+
+class PlayWidgetTest : public ::testing::Test {
+protected:
+    static constexpr int kW = 1280;
+    static constexpr int kH = 720;
+
+    void SetUp() override {
+        GA_OPEN_TEST_WINDOW(window, kW, kH);
+        std::string error;
+        renderer = std::make_unique<gfx::GlRenderer>();
+        ASSERT_TRUE(renderer->init(error)) << error;
+        ASSERT_TRUE(world.add_scene(test::kUiScene));
+        world.load("Menu");
+        loop = std::make_unique<PlayLoop>(*world.engine, window, *renderer);
+        // Focus comes and goes as the server pleases; the pause has its own test.
+        loop->set_pause_on_focus_loss(false);
+        SDL_WarpMouseGlobal(kW - 1, kH - 1);
+        for (int i = 0; i < 5; ++i) {
+            SDL_Delay(10);
+            step();
+        }
+    }
+    void TearDown() override {
+        loop.reset();
+        renderer.reset();
+        window.close();
+    }
+
+    PlayStep step() {
+        const PlayStep s = loop->step(1.0f / 60.0f);
+        loop->present();
+        return s;
+    }
+    // Drawable pixel (x, y from the bottom) as the window point SDL reports.
+    void push_button(Uint32 type, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = window.window_id();
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = static_cast<int>(x);
+        e.button.y = kH - 1 - static_cast<int>(y);
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    void click(float x, float y) {
+        push_button(SDL_MOUSEBUTTONDOWN, x, y);
+        step();
+        push_button(SDL_MOUSEBUTTONUP, x, y);
+        step();
+        step();  // the frame whose UI step presses the button
+    }
+    void push_key(SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = window.window_id();
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = key;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    void push_text(const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = window.window_id();
+        SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << "text input is off: " << SDL_GetError();
+    }
+    void push_window_event(SDL_WindowEventID id) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = window.window_id();
+        e.window.event = static_cast<Uint8>(id);
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    std::vector<std::int32_t>& chosen() { return world.component<test::ChoiceRecorder>("Receiver").chosen; }
+
+    platform_sdl::SdlWindow window;
+    std::unique_ptr<gfx::GlRenderer> renderer;
+    test::SceneFixture world;
+    std::unique_ptr<PlayLoop> loop;
+};
+
+TEST_F(PlayWidgetTest, MouseClickOnAButtonCallsItsOperationWithItsArgument) {
+    click(600, 360);
+    EXPECT_EQ(chosen(), (std::vector<std::int32_t>{7}));
+    click(240, 360);
+    EXPECT_EQ(chosen(), (std::vector<std::int32_t>{7, 11})) << "the popup's button over the one beneath";
+    EXPECT_TRUE(world.log.lines.empty()) << world.log.lines.front();
+}
+
+TEST_F(PlayWidgetTest, NonInteractableButtonIsNotClicked) {
+    click(640, 210);
+    EXPECT_TRUE(chosen().empty());
+}
+
+TEST_F(PlayWidgetTest, ButtonUnderAnInactiveParentIsNotClicked) {
+    click(1040, 360);
+    EXPECT_TRUE(chosen().empty());
+    world.find("Canvas/Hidden").set_active(true);
+    click(1040, 360);
+    EXPECT_EQ(chosen(), (std::vector<std::int32_t>{9})) << "the same click once the parent is active";
+}
+
+TEST_F(PlayWidgetTest, PressAndDragOffIsNoClick) {
+    push_button(SDL_MOUSEBUTTONDOWN, 600, 360);
+    step();
+    push_button(SDL_MOUSEBUTTONUP, 100, 100);
+    step();
+    step();
+    EXPECT_TRUE(chosen().empty());
+}
+
+TEST_F(PlayWidgetTest, ClickedFieldTakesTypingUntilEnter) {
+    InputField& field = world.component<InputField>("Canvas/Name");
+    click(640, 510);
+    ASSERT_TRUE(field.focused);
+    EXPECT_TRUE(window.text_input_active()) << "the loop turns SDL text input on for a focused field";
+    push_text("Zo\xC3\xAB");  // "Zoë"
+    step();
+    EXPECT_EQ(field.text, "Zo\xC3\xAB");
+    push_key(SDLK_BACKSPACE);
+    step();
+    EXPECT_EQ(field.text, "Zo") << "one code point, two bytes";
+    push_key(SDLK_RETURN);
+    step();
+    EXPECT_FALSE(field.focused);
+    EXPECT_FALSE(window.text_input_active());
+}
+
+TEST_F(PlayWidgetTest, WhatIsDrawnIsWhereItIsClicked) {
+    step();
+    const std::vector<std::uint8_t> pixels = renderer->read_pixels(kW, kH);
+    // Play's green (0.1, 0.7, 0.2) under the overlay's 10 % white, left of
+    // its label and under its icon.
+    const auto at = [&](int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(kH - 1 - y) * kW + static_cast<std::size_t>(x)) * 4;
+        return test::Rgb{pixels[i], pixels[i + 1], pixels[i + 2]};
+    };
+    const test::Rgb play = at(560, 325);
+    EXPECT_TRUE(test::near(play, {48, 186, 71}, 12)) << test::to_string(play);
+    const test::Rgb outside = at(560, 310);
+    EXPECT_FALSE(test::near(outside, {48, 186, 71}, 40)) << "below the button: " << test::to_string(outside);
+}
+
+TEST_F(PlayWidgetTest, FocusLossPausesTheFramesUntilFocusReturns) {
+    loop->set_pause_on_focus_loss(true);
+    const std::uint64_t before = world.engine->time().frame;
+    push_window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_FALSE(loop->step(1.0f / 60.0f).ran);
+    EXPECT_FALSE(loop->step(1.0f / 60.0f).ran);
+    EXPECT_TRUE(loop->paused());
+    EXPECT_EQ(world.engine->time().frame, before);
+    push_window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_TRUE(loop->step(1.0f / 60.0f).ran);
+    EXPECT_EQ(world.engine->time().frame, before + 1);
+}
+
+TEST_F(PlayWidgetTest, EscapeAsksToQuit) {
+    push_key(SDLK_ESCAPE);
+    EXPECT_TRUE(step().quit);
+    push_key(SDLK_F12);
+    EXPECT_TRUE(step().screenshot_key);
+}
+
+}  // namespace
+}  // namespace ga
