@@ -1,0 +1,145 @@
+// Frame cost of the real match scene ("10 Play" from the game's assets,
+// seed 1) at 1280x720: gathering the scene into a draw list and drawing it.
+// Under Xvfb the drawing is Mesa's software rasteriser (llvmpipe), so treat
+// the GL numbers as relative. The engine frame that moves the match on runs
+// between iterations and is not counted, except in BM_MatchWholeFrame.
+//
+// The GL benchmarks need a display (run under Xvfb, DISPLAY=:N); the
+// gathering benchmark runs anywhere.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+
+#include "app/game_instance.hpp"
+#include "engine/headless/null_renderer.hpp"
+#include "engine/render_gl/draw_list.hpp"
+#include "engine/render_gl/gl_texture_store.hpp"
+#include "engine/render_gl/renderer.hpp"
+#include "engine/render_gl/scene_gather.hpp"
+#include "engine/window_sdl/sdl_window.hpp"
+#include "platform/scenes.hpp"
+
+namespace {
+
+constexpr int kW = 1280;
+constexpr int kH = 720;
+constexpr float kDt = 1.0f / 60.0f;
+
+// The match a few seconds in, with characters out of their spawn frame.
+std::unique_ptr<ga::GameInstance> start_match(std::string& error) {
+    ga::GameOptions options;
+    options.temporary_data = true;
+    options.seed = 1;
+    options.screen = {kW, kH};
+    auto game = ga::GameInstance::create(options, error);
+    if (!game) return nullptr;
+    game->engine().load(ga::SceneManager::kMenuScene);  // first-run defaults
+    game->engine().run_frame(kDt);
+    game->engine().load(ga::SceneManager::kMatchScene);
+    for (int i = 0; i < 120; ++i) game->engine().run_frame(kDt);
+    return game;
+}
+
+struct GlMatch {
+    ga::platform_sdl::SdlWindow window;
+    std::unique_ptr<ga::gfx::GlRenderer> renderer;
+    std::unique_ptr<ga::gfx::GlTextureStore> textures;
+    std::unique_ptr<ga::gfx::SceneGatherer> gatherer;
+    std::unique_ptr<ga::GameInstance> game;
+    ga::gfx::DrawList list;
+    std::string error;
+
+    bool open() {
+        if (!window.open("Grab Arena bench", kW, kH, error)) return false;
+        renderer = std::make_unique<ga::gfx::GlRenderer>();
+        if (!renderer->init(error)) return false;
+        textures = std::make_unique<ga::gfx::GlTextureStore>(*renderer);
+        gatherer = std::make_unique<ga::gfx::SceneGatherer>(&renderer->font(), textures.get());
+        game = start_match(error);
+        return game != nullptr;
+    }
+    void gather_and_draw() {
+        const ga::platform_sdl::PixelSize size = window.drawable_size();
+        gatherer->gather(*game->engine().active_scene(), {static_cast<float>(size.width), static_cast<float>(size.height)},
+                         list);
+        renderer->draw(list, size.width, size.height);
+        // Count the rasteriser's work, not only the command submission.
+        glFinish();
+    }
+    ~GlMatch() {
+        gatherer.reset();
+        textures.reset();
+        renderer.reset();
+        game.reset();
+        window.close();
+    }
+};
+
+void report(benchmark::State& state, const ga::gfx::DrawList& list, int draw_calls) {
+    state.counters["draw_calls"] = draw_calls;
+    state.counters["meshes"] = static_cast<double>(list.meshes.size());
+    state.counters["labels"] = static_cast<double>(list.labels.size());
+    state.counters["ui_items"] = static_cast<double>(list.ui_quads.size() + list.ui_texts.size());
+}
+
+void BM_MatchGatherAndDraw(benchmark::State& state) {
+    GlMatch m;
+    if (!m.open()) {
+        state.SkipWithError(("needs a display (run under Xvfb) and the game's assets: " + m.error).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        m.game->engine().run_frame(kDt);
+        state.ResumeTiming();
+        m.gather_and_draw();
+    }
+    report(state, m.list, m.renderer->last_draw_calls());
+}
+
+void BM_MatchWholeFrame(benchmark::State& state) {
+    GlMatch m;
+    if (!m.open()) {
+        state.SkipWithError(("needs a display (run under Xvfb) and the game's assets: " + m.error).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        m.game->engine().run_frame(kDt);
+        m.gather_and_draw();
+        m.window.swap();
+    }
+    report(state, m.list, m.renderer->last_draw_calls());
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The CPU side alone: gathering into the draw list, no GL, no display.
+void BM_MatchGatherOnly(benchmark::State& state) {
+    std::string error;
+    ga::headless::NullRenderer null;
+    if (!null.init(ga::gfx::kDefaultFontPath, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto game = start_match(error);
+    if (!game) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    ga::gfx::SceneGatherer gatherer(&null.font(), &null);
+    ga::gfx::DrawList list;
+    ga::Scene& scene = *game->engine().active_scene();
+    for (auto _ : state) {
+        gatherer.gather(scene, {kW, kH}, list);
+        benchmark::DoNotOptimize(list.meshes.data());
+    }
+    null.draw(list);
+    report(state, list, null.last_draw_calls());
+}
+
+}  // namespace
+
+BENCHMARK(BM_MatchGatherAndDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MatchWholeFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MatchGatherOnly)->Unit(benchmark::kMicrosecond);
