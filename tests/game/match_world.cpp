@@ -1,0 +1,21 @@
+#include "match_world.hpp"
+
+namespace ga::test {
+
+BackendFactory MatchWorld::default_backends() {
+    BackendFactory f;
+    f.make_nav = &make_recast_nav_backend;
+    return f;
+}
+
+const AssetLibrary& MatchWorld::shared_assets() {
+    static const AssetLibrary library = [] {
+        AssetLibrary lib;
+        std::string error;
+        if (!lib.load_directory(find_assets_dir({}), error)) ADD_FAILURE() << error;
+        return lib;
+    }();
+    return library;
+}
+
+}  // namespace ga::test
