@@ -1,0 +1,43 @@
+#include "engine/physics_bullet/touch_test.hpp"
+
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+
+namespace ga::physics::detail {
+namespace {
+
+btCollisionObjectWrapper wrap(const btCollisionObject& object) {
+    return {nullptr, object.getCollisionShape(), &object, object.getWorldTransform(), -1, -1};
+}
+
+}  // namespace
+
+void TouchResult::addContactPoint(const btVector3& /*normal_on_b*/, const btVector3& /*point_on_b*/,
+                                  btScalar depth) {
+    if (depth <= btScalar(0)) touching_ = true;
+}
+
+bool touching(btDispatcher& dispatcher, btCollisionAlgorithm*& algorithm,
+              const btCollisionObject& a, const btCollisionObject& b, const btDispatcherInfo& info) {
+    const btCollisionObjectWrapper wa = wrap(a);
+    const btCollisionObjectWrapper wb = wrap(b);
+    if (algorithm == nullptr) {
+        algorithm = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+        if (algorithm == nullptr) return false;
+    }
+    TouchResult result(&wa, &wb);
+    algorithm->processCollision(&wa, &wb, info, &result);
+    return result.touching();
+}
+
+bool touching_once(btDispatcher& dispatcher, const btCollisionObject& a,
+                   const btCollisionObject& b, const btDispatcherInfo& info) {
+    btCollisionAlgorithm* algorithm = nullptr;
+    const bool touch = touching(dispatcher, algorithm, a, b, info);
+    if (algorithm != nullptr) {
+        algorithm->~btCollisionAlgorithm();
+        dispatcher.freeCollisionAlgorithm(algorithm);
+    }
+    return touch;
+}
+
+}  // namespace ga::physics::detail
