@@ -8,9 +8,8 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
-#include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
-#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 
 namespace ga::physics {
 namespace {
@@ -25,6 +24,8 @@ struct Body {
     bool is_static = false;
     bool enabled = false;
 };
+
+constexpr btScalar kAabbPad = btScalar(0.005);
 
 btDefaultCollisionConstructionInfo small_pools() {
     // Bullet's default pools hold 4096 pairs each (megabytes per world); an
@@ -41,13 +42,13 @@ struct CollisionWorld::Impl {
     btDefaultCollisionConfiguration config{small_pools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btCollisionWorld world{&dispatcher, &broadphase, &config};
+    btDispatcherInfo dispatch_info;
     detail::EntryTracker tracker;
     std::vector<std::unique_ptr<Body>> bodies;  // index id - 1; null once removed
 
     ~Impl() {
         for (auto& body : bodies) {
-            if (body && body->enabled) world.removeCollisionObject(&body->object);
+            if (body && body->enabled) remove_proxy(*body);
         }
     }
 
@@ -56,51 +57,68 @@ struct CollisionWorld::Impl {
         return bodies[id - 1].get();
     }
 
+    void aabb(const Body& body, btVector3& lo, btVector3& hi) const {
+        body.bullet_shape->getAabb(body.object.getWorldTransform(), lo, hi);
+        // Shapes that just touch must still share a broadphase pair after rounding.
+        const btVector3 pad(kAabbPad, kAabbPad, kAabbPad);
+        lo -= pad;
+        hi += pad;
+    }
+
     void insert(Body& body) {
-        world.addCollisionObject(&body.object, btBroadphaseProxy::DefaultFilter,
-                                 btBroadphaseProxy::AllFilter);
+        btVector3 lo, hi;
+        aabb(body, lo, hi);
+        body.object.setBroadphaseHandle(broadphase.createProxy(
+            lo, hi, body.bullet_shape->getShapeType(), &body.object,
+            detail::filter_group(body.is_trigger, body.is_static),
+            detail::filter_mask(body.is_trigger, body.is_static), &dispatcher));
         body.enabled = true;
     }
 
+    void remove_proxy(Body& body) {
+        btBroadphaseProxy* proxy = body.object.getBroadphaseHandle();
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+        broadphase.destroyProxy(proxy, &dispatcher);
+        body.object.setBroadphaseHandle(nullptr);
+    }
+
     void extract(Body& body) {
-        world.removeCollisionObject(&body.object);
+        remove_proxy(body);
         body.enabled = false;
         tracker.forget(body.id);
     }
 
     void place(Body& body) {
         body.object.setWorldTransform(detail::shape_transform(body.shape, body.pose));
-        if (body.enabled) world.updateSingleAabb(&body.object);
+        if (!body.enabled) return;
+        btVector3 lo, hi;
+        aabb(body, lo, hi);
+        broadphase.setAabb(body.object.getBroadphaseHandle(), lo, hi, &dispatcher);
     }
 
     void rebuild_shape(Body& body) {
         std::unique_ptr<btConvexShape> old = std::move(body.bullet_shape);
         body.bullet_shape = detail::make_bullet_shape(body.shape, body.pose.scale);
         body.object.setCollisionShape(body.bullet_shape.get());
-        // Cached algorithms were chosen for the old shape.
-        if (btBroadphaseProxy* proxy = body.object.getBroadphaseHandle()) {
-            broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+        // Cached algorithms were made for the old shape.
+        if (body.enabled) {
+            broadphase.getOverlappingPairCache()->cleanProxyFromPairs(body.object.getBroadphaseHandle(),
+                                                                      &dispatcher);
         }
     }
 
     void detect(std::vector<TriggerEntry>& entered) {
-        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
-            dispatcher.getManifoldByIndexInternal(i)->clearManifold();
-        }
-        world.performDiscreteCollisionDetection();
+        broadphase.calculateOverlappingPairs(&dispatcher);
         tracker.begin_pass();
-        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
-            const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
-            const auto* a = static_cast<const Body*>(manifold->getBody0()->getUserPointer());
-            const auto* b = static_cast<const Body*>(manifold->getBody1()->getUserPointer());
-            if (!a->is_trigger && !b->is_trigger) continue;
-            if (a->is_static && b->is_static) continue;
-            for (int p = 0; p < manifold->getNumContacts(); ++p) {
-                if (manifold->getContactPoint(p).getDistance() <= btScalar(0)) {
-                    tracker.add_overlap(a->id, a->is_trigger, b->id, b->is_trigger);
-                    break;
-                }
-            }
+        btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i) {
+            btBroadphasePair& pair = pairs[i];
+            const auto& a = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+            const auto& b = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+            if (!detail::touching(dispatcher, pair.m_algorithm, a, b, dispatch_info)) continue;
+            const auto& body_a = *static_cast<const Body*>(a.getUserPointer());
+            const auto& body_b = *static_cast<const Body*>(b.getUserPointer());
+            tracker.add_overlap(body_a.id, body_a.is_trigger, body_b.id, body_b.is_trigger);
         }
         tracker.end_pass(entered);
     }
@@ -168,7 +186,7 @@ bool CollisionWorld::overlapping(BodyId a, BodyId b) const {
     if (first == nullptr || second == nullptr || a == b) return false;
     if (!first->enabled || !second->enabled) return false;
     return detail::touching_once(impl_->dispatcher, first->object, second->object,
-                                 impl_->world.getDispatchInfo());
+                                 impl_->dispatch_info);
 }
 
 void CollisionWorld::detect_entries(std::vector<TriggerEntry>& entered) { impl_->detect(entered); }
