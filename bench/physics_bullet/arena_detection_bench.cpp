@@ -49,12 +49,17 @@ struct Character {
     std::array<BodyId, 3> colliders{};  // body, head, grab trigger
 };
 
+// Grab triggers as spheres (the cheap case: every pair has a closed-form
+// or near-trivial test) or as boxes (box against capsule goes through GJK).
+enum class TriggerShape { sphere, box, mixed };
+
 struct Arena {
     CollisionWorld world;
     std::vector<Character> characters;
     std::vector<std::array<Pose, kCharacters>> steps;  // precomputed run
+    TriggerShape trigger_shape;
 
-    Arena() {
+    explicit Arena(TriggerShape triggers) : trigger_shape(triggers) {
         add_static_boxes();
         for (int c = 0; c < kCharacters; ++c) add_character(c);
         plan_run();
@@ -84,7 +89,9 @@ struct Arena {
         Character c;
         c.colliders[0] = world.add(round_shape(ShapeKind::capsule, 0.3f, 1.0f, {0, 0.8f, 0}), start, false, false);
         c.colliders[1] = world.add(round_shape(ShapeKind::sphere, 0.25f, 0, {0, 1.55f, 0}), start, false, false);
-        const Shape trigger = index % 2 == 0 ? round_shape(ShapeKind::sphere, 0.5f, 0, {0, 0.9f, 0.55f})
+        const bool sphere = trigger_shape == TriggerShape::sphere ||
+                            (trigger_shape == TriggerShape::mixed && index % 2 == 0);
+        const Shape trigger = sphere ? round_shape(ShapeKind::sphere, 0.5f, 0, {0, 0.9f, 0.55f})
                                              : box_shape({0.8f, 0.6f, 0.6f}, {0, 0.9f, 0.5f});
         c.colliders[2] = world.add(trigger, start, true, false);
         characters.push_back(c);
@@ -120,8 +127,8 @@ struct Arena {
     }
 };
 
-void BM_ArenaStep(benchmark::State& state) {
-    Arena arena;
+void BM_ArenaStep(benchmark::State& state, TriggerShape triggers) {
+    Arena arena(triggers);
     std::vector<TriggerEntry> entered;
     entered.reserve(64);
     for (int s = 0; s < kSteps; ++s) {  // warm up pools and pair caches
@@ -142,17 +149,20 @@ void BM_ArenaStep(benchmark::State& state) {
     state.counters["entries/pass"] = static_cast<double>(entries) / passes;
     state.counters["overlaps/pass"] = static_cast<double>(overlaps) / passes;
 }
-BENCHMARK(BM_ArenaStep);
+BENCHMARK_CAPTURE(BM_ArenaStep, sphere_triggers, TriggerShape::sphere);
+BENCHMARK_CAPTURE(BM_ArenaStep, box_triggers, TriggerShape::box);
+BENCHMARK_CAPTURE(BM_ArenaStep, mixed_triggers, TriggerShape::mixed);
 
 // The same arena with nobody moving: what a pass costs on its own.
-void BM_ArenaStepStandingStill(benchmark::State& state) {
-    Arena arena;
+void BM_ArenaStepStandingStill(benchmark::State& state, TriggerShape triggers) {
+    Arena arena(triggers);
     std::vector<TriggerEntry> entered;
     for (auto _ : state) {
         arena.step(0, entered);
         entered.clear();
     }
 }
-BENCHMARK(BM_ArenaStepStandingStill);
+BENCHMARK_CAPTURE(BM_ArenaStepStandingStill, sphere_triggers, TriggerShape::sphere);
+BENCHMARK_CAPTURE(BM_ArenaStepStandingStill, box_triggers, TriggerShape::box);
 
 }  // namespace

@@ -5,11 +5,14 @@
 #include "engine/physics_bullet/entry_tracker.hpp"
 #include "engine/physics_bullet/touch_test.hpp"
 
-#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/BroadphaseCollision/btAxisSweep3.h>
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
-#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+
+#include <algorithm>
 
 namespace ga::physics {
 namespace {
@@ -25,6 +28,8 @@ struct Body {
     bool enabled = false;
 };
 
+// Shapes that only just touch must still end up in one broadphase pair
+// after the AABBs have been rounded.
 constexpr btScalar kAabbPad = btScalar(0.005);
 
 btDefaultCollisionConstructionInfo small_pools() {
@@ -36,15 +41,21 @@ btDefaultCollisionConstructionInfo small_pools() {
     return info;
 }
 
+btVector3 to_bt(const ga::Vec3& v) { return {v.x, v.y, v.z}; }
+
 }  // namespace
 
 struct CollisionWorld::Impl {
-    btDefaultCollisionConfiguration config{small_pools()};
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btDispatcherInfo dispatch_info;
-    detail::EntryTracker tracker;
-    std::vector<std::unique_ptr<Body>> bodies;  // index id - 1; null once removed
+    explicit Impl(const WorldLimits& world_limits)
+        : limits(world_limits), capacity(std::max<std::uint32_t>(world_limits.expected_bodies, 16)) {
+        // Bullet only uses its closed-form sphere-box test when asked: the
+        // default goes through GJK, ten times slower. The closed form is
+        // exact for our zero-margin boxes (see body_shape.hpp).
+        box_sphere.m_swapped = true;
+        dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphere_box);
+        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &box_sphere);
+        broadphase = make_broadphase();
+    }
 
     ~Impl() {
         for (auto& body : bodies) {
@@ -52,39 +63,68 @@ struct CollisionWorld::Impl {
         }
     }
 
+    // Sweep and prune: characters move a few centimetres per step, so each
+    // set_pose only swaps a handful of sorted bounds. A dynamic AABB tree
+    // (btDbvtBroadphase) searches both of its trees on every move instead,
+    // which made a step 60% slower in the arena benchmark.
+    std::unique_ptr<bt32BitAxisSweep3> make_broadphase() const {
+        return std::make_unique<bt32BitAxisSweep3>(to_bt(limits.min), to_bt(limits.max), capacity,
+                                                   nullptr, /*disableRaycastAccelerator=*/true);
+    }
+
     Body* find(BodyId id) const {
         if (id == kNoBody || id > bodies.size()) return nullptr;
         return bodies[id - 1].get();
     }
 
-    void aabb(const Body& body, btVector3& lo, btVector3& hi) const {
+    static void aabb(const Body& body, btVector3& lo, btVector3& hi) {
         body.bullet_shape->getAabb(body.object.getWorldTransform(), lo, hi);
-        // Shapes that just touch must still share a broadphase pair after rounding.
         const btVector3 pad(kAabbPad, kAabbPad, kAabbPad);
         lo -= pad;
         hi += pad;
     }
 
-    void insert(Body& body) {
+    void create_proxy(Body& body) {
         btVector3 lo, hi;
         aabb(body, lo, hi);
-        body.object.setBroadphaseHandle(broadphase.createProxy(
+        body.object.setBroadphaseHandle(broadphase->createProxy(
             lo, hi, body.bullet_shape->getShapeType(), &body.object,
             detail::filter_group(body.is_trigger, body.is_static),
             detail::filter_mask(body.is_trigger, body.is_static), &dispatcher));
-        body.enabled = true;
     }
 
     void remove_proxy(Body& body) {
         btBroadphaseProxy* proxy = body.object.getBroadphaseHandle();
-        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
-        broadphase.destroyProxy(proxy, &dispatcher);
+        broadphase->getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+        broadphase->destroyProxy(proxy, &dispatcher);
         body.object.setBroadphaseHandle(nullptr);
     }
 
-    void extract(Body& body) {
+    // The sweep-and-prune arrays have a fixed size; when they are full,
+    // move everything into twice the room. Pair caches start empty again,
+    // which is harmless: overlaps are remembered by the tracker, not here.
+    void grow_broadphase() {
+        for (auto& body : bodies) {
+            if (body && body->enabled) remove_proxy(*body);
+        }
+        capacity *= 2;
+        broadphase = make_broadphase();
+        for (auto& body : bodies) {
+            if (body && body->enabled) create_proxy(*body);
+        }
+    }
+
+    void enable(Body& body) {
+        if (enabled_count == capacity) grow_broadphase();
+        create_proxy(body);
+        body.enabled = true;
+        ++enabled_count;
+    }
+
+    void disable(Body& body) {
         remove_proxy(body);
         body.enabled = false;
+        --enabled_count;
         tracker.forget(body.id);
     }
 
@@ -93,7 +133,7 @@ struct CollisionWorld::Impl {
         if (!body.enabled) return;
         btVector3 lo, hi;
         aabb(body, lo, hi);
-        broadphase.setAabb(body.object.getBroadphaseHandle(), lo, hi, &dispatcher);
+        broadphase->setAabb(body.object.getBroadphaseHandle(), lo, hi, &dispatcher);
     }
 
     void rebuild_shape(Body& body) {
@@ -102,15 +142,17 @@ struct CollisionWorld::Impl {
         body.object.setCollisionShape(body.bullet_shape.get());
         // Cached algorithms were made for the old shape.
         if (body.enabled) {
-            broadphase.getOverlappingPairCache()->cleanProxyFromPairs(body.object.getBroadphaseHandle(),
-                                                                      &dispatcher);
+            broadphase->getOverlappingPairCache()->cleanProxyFromPairs(body.object.getBroadphaseHandle(),
+                                                                       &dispatcher);
         }
     }
 
+    // The broadphase pairs exactly the wanted kinds (collision_filter.hpp),
+    // so every pair it holds gets the narrow-phase test.
     void detect(std::vector<TriggerEntry>& entered) {
-        broadphase.calculateOverlappingPairs(&dispatcher);
+        broadphase->calculateOverlappingPairs(&dispatcher);
         tracker.begin_pass();
-        btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+        btBroadphasePairArray& pairs = broadphase->getOverlappingPairCache()->getOverlappingPairArray();
         for (int i = 0; i < pairs.size(); ++i) {
             btBroadphasePair& pair = pairs[i];
             const auto& a = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
@@ -122,9 +164,21 @@ struct CollisionWorld::Impl {
         }
         tracker.end_pass(entered);
     }
+
+    WorldLimits limits;
+    std::uint32_t capacity;
+    std::uint32_t enabled_count = 0;
+    btDefaultCollisionConfiguration config{small_pools()};
+    btSphereBoxCollisionAlgorithm::CreateFunc sphere_box;
+    btSphereBoxCollisionAlgorithm::CreateFunc box_sphere;
+    btCollisionDispatcher dispatcher{&config};
+    std::unique_ptr<bt32BitAxisSweep3> broadphase;
+    btDispatcherInfo dispatch_info;
+    detail::EntryTracker tracker;
+    std::vector<std::unique_ptr<Body>> bodies;  // index id - 1; null once removed
 };
 
-CollisionWorld::CollisionWorld() : impl_(std::make_unique<Impl>()) {}
+CollisionWorld::CollisionWorld(const WorldLimits& limits) : impl_(std::make_unique<Impl>(limits)) {}
 
 CollisionWorld::~CollisionWorld() = default;
 
@@ -142,7 +196,7 @@ BodyId CollisionWorld::add(const Shape& shape, const Pose& pose, bool is_trigger
                                              : btCollisionObject::CF_KINEMATIC_OBJECT);
     body->object.setActivationState(DISABLE_DEACTIVATION);
     impl_->place(*body);
-    impl_->insert(*body);
+    impl_->enable(*body);
     impl_->bodies.push_back(std::move(body));
     return impl_->bodies.back()->id;
 }
@@ -150,7 +204,7 @@ BodyId CollisionWorld::add(const Shape& shape, const Pose& pose, bool is_trigger
 void CollisionWorld::remove(BodyId id) {
     Body* body = impl_->find(id);
     if (body == nullptr) return;
-    if (body->enabled) impl_->extract(*body);
+    if (body->enabled) impl_->disable(*body);
     impl_->bodies[id - 1].reset();
 }
 
@@ -158,9 +212,9 @@ void CollisionWorld::set_enabled(BodyId id, bool enabled) {
     Body* body = impl_->find(id);
     if (body == nullptr || body->enabled == enabled) return;
     if (enabled) {
-        impl_->insert(*body);
+        impl_->enable(*body);
     } else {
-        impl_->extract(*body);
+        impl_->disable(*body);
     }
 }
 
@@ -185,8 +239,7 @@ bool CollisionWorld::overlapping(BodyId a, BodyId b) const {
     const Body* second = impl_->find(b);
     if (first == nullptr || second == nullptr || a == b) return false;
     if (!first->enabled || !second->enabled) return false;
-    return detail::touching_once(impl_->dispatcher, first->object, second->object,
-                                 impl_->dispatch_info);
+    return detail::touching_once(impl_->dispatcher, first->object, second->object, impl_->dispatch_info);
 }
 
 void CollisionWorld::detect_entries(std::vector<TriggerEntry>& entered) { impl_->detect(entered); }

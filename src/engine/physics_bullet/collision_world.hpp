@@ -62,9 +62,20 @@ struct TriggerEntry {
     friend bool operator==(const TriggerEntry&, const TriggerEntry&) = default;
 };
 
+// Where bodies are expected to be and how many. Neither is a hard limit:
+// a body outside the box is still tested exactly, only the broadphase stops
+// sorting it out early (it then pairs with everything else outside); more
+// enabled bodies than `expected_bodies` make the broadphase grow, which
+// costs one rebuild each time the count doubles.
+struct WorldLimits {
+    ga::Vec3 min{-1000, -1000, -1000};  // metres
+    ga::Vec3 max{1000, 1000, 1000};
+    std::uint32_t expected_bodies = 256;
+};
+
 class CollisionWorld {
 public:
-    CollisionWorld();
+    explicit CollisionWorld(const WorldLimits& limits = {});
     ~CollisionWorld();
     CollisionWorld(const CollisionWorld&) = delete;
     CollisionWorld& operator=(const CollisionWorld&) = delete;
