@@ -68,10 +68,17 @@ std::unique_ptr<btConvexShape> make_bullet_shape(const Shape& shape, const ga::V
 }
 
 btTransform shape_transform(const Shape& shape, const Pose& pose) {
-    const ga::Quat rotation = ga::normalized(pose.rotation);  // zero gives the identity
-    const ga::Vec3 origin = pose.position + ga::rotate(rotation, ga::scale(shape.center, pose.scale));
-    return btTransform(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w),
-                       btVector3(origin.x, origin.y, origin.z));
+    const ga::Quat& q = pose.rotation;
+    const btQuaternion rotation = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w > 1e-12f
+                                      ? btQuaternion(q.x, q.y, q.z, q.w)
+                                      : btQuaternion::getIdentity();
+    // The matrix divides by the quaternion's squared length, so it needs no
+    // normalising first; its columns then place the scaled centre offset.
+    const btMatrix3x3 basis(rotation);
+    const ga::Vec3 offset = ga::scale(shape.center, pose.scale);
+    const btVector3 origin = btVector3(pose.position.x, pose.position.y, pose.position.z) +
+                             basis * btVector3(offset.x, offset.y, offset.z);
+    return btTransform(basis, origin);
 }
 
 }  // namespace ga::physics::detail
