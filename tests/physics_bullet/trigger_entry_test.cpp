@@ -155,6 +155,64 @@ TEST_F(TriggerOnBox, DetectionAppendsToWhatTheCallerHas) {
     EXPECT_EQ(entered, (Entries{{77, 78}, {trigger, other}}));
 }
 
+// Colliders of one character all get the character's pose; their overlap
+// with each other must follow the pose like any other.
+class OneObjectsColliders : public ::testing::Test {
+protected:
+    Entries pass() {
+        Entries entered;
+        world.detect_entries(entered);
+        return entered;
+    }
+    void move_object(const Pose& pose) {
+        world.set_pose(body, pose);
+        world.set_pose(grab, pose);
+    }
+
+    CollisionWorld world;
+    // Body capsule at the origin, grab sphere half a metre in front of it:
+    // they overlap at scale 1 (0.5 < 0.3 + 0.25).
+    BodyId body = world.add(capsule(0.3f, 1), at(0, 0, 0), false, false);
+    BodyId grab = world.add(offset(sphere(0.25f), {0, 0, 0.5f}), at(0, 0, 0), true, false);
+};
+
+TEST_F(OneObjectsColliders, KeepTheirOverlapWhileTheObjectMovesAndTurns) {
+    EXPECT_EQ(pass(), (Entries{{grab, body}}));
+    for (int step = 1; step <= 50; ++step) {
+        const float t = static_cast<float>(step);
+        move_object(rotated(at(0.3f * t, 0.01f * t, -0.2f * t), {0, 7.0f * t, 0}));
+        EXPECT_EQ(pass(), Entries{}) << "step " << step;
+        EXPECT_EQ(world.overlap_count(), 1u) << "step " << step;
+    }
+}
+
+TEST_F(OneObjectsColliders, SeparateWhenOnlyOneOfThemMoves) {
+    EXPECT_EQ(pass(), (Entries{{grab, body}}));
+    world.set_pose(grab, at(0, 0, 2));
+    EXPECT_EQ(pass(), Entries{});
+    EXPECT_EQ(world.overlap_count(), 0u);
+    move_object(rotated(at(5, 0, 5), {0, 90, 0}));  // together again, elsewhere
+    EXPECT_EQ(pass(), (Entries{{grab, body}}));
+}
+
+TEST_F(OneObjectsColliders, FollowTheObjectsScale) {
+    world.remove(grab);
+    // 0.6 from the body axis: apart at scale 1 (0.6 > 0.3 + 0.25).
+    const BodyId side = world.add(offset(sphere(0.25f), {0.6f, 0, 0}), at(0, 0, 0), true, false);
+    EXPECT_EQ(pass(), Entries{});
+    // Stretched along y the sphere takes the largest axis (radius 0.5) but
+    // the upright capsule keeps its radius, and the offset is along x.
+    const Pose tall = scaled(at(2, 0, 1), {1, 2, 1});
+    world.set_pose(body, tall);
+    world.set_pose(side, tall);
+    EXPECT_EQ(pass(), (Entries{{side, body}}));
+    const Pose normal = at(3, 0, 1);
+    world.set_pose(body, normal);
+    world.set_pose(side, normal);
+    EXPECT_EQ(pass(), Entries{});
+    EXPECT_EQ(world.overlap_count(), 0u);
+}
+
 TEST(TriggerPairs, TwoTriggersEnterEachOther) {
     CollisionWorld world;
     const BodyId a = world.add(sphere(0.5f), at(0, 0, 0), true, false);

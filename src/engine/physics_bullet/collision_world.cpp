@@ -3,6 +3,7 @@
 #include "engine/physics_bullet/body_shape.hpp"
 #include "engine/physics_bullet/collision_filter.hpp"
 #include "engine/physics_bullet/entry_tracker.hpp"
+#include "engine/physics_bullet/pair_touch.hpp"
 #include "engine/physics_bullet/touch_test.hpp"
 
 #include <BulletCollision/BroadphaseCollision/btAxisSweep3.h>
@@ -51,7 +52,8 @@ btDefaultCollisionConstructionInfo small_pools() {
     // arena has a few dozen pairs, and a pool overflow falls back to the heap.
     btDefaultCollisionConstructionInfo info;
     info.m_defaultMaxPersistentManifoldPoolSize = 256;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;  // two per pair: ours and Bullet's
+    info.m_customCollisionAlgorithmMaxElementSize = static_cast<int>(sizeof(detail::PairTouch));
     return info;
 }
 
@@ -175,9 +177,13 @@ struct CollisionWorld::Impl {
             btBroadphasePair& pair = pairs[i];
             const auto& a = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
             const auto& b = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-            if (!detail::touching(dispatcher, pair.m_algorithm, a, b, dispatch_info)) continue;
+            // Only this class fills the algorithm slot of our pairs.
+            if (pair.m_algorithm == nullptr) pair.m_algorithm = detail::PairTouch::create(dispatcher, a, b);
+            auto* touch = static_cast<detail::PairTouch*>(pair.m_algorithm);
+            if (touch == nullptr) continue;
             const auto& body_a = *static_cast<const Body*>(a.getUserPointer());
             const auto& body_b = *static_cast<const Body*>(b.getUserPointer());
+            if (!touch->touching(a, body_a.pose, b, body_b.pose, dispatch_info)) continue;
             tracker.add_overlap(body_a.id, body_a.is_trigger, body_b.id, body_b.is_trigger);
         }
         tracker.end_pass(entered);

@@ -16,27 +16,34 @@ void TouchResult::addContactPoint(const btVector3& /*normal_on_b*/, const btVect
     if (depth <= btScalar(0)) touching_ = true;
 }
 
-bool touching(btDispatcher& dispatcher, btCollisionAlgorithm*& algorithm,
-              const btCollisionObject& a, const btCollisionObject& b, const btDispatcherInfo& info) {
+btCollisionAlgorithm* make_algorithm(btDispatcher& dispatcher, const btCollisionObject& a,
+                                     const btCollisionObject& b) {
     const btCollisionObjectWrapper wa = wrap(a);
     const btCollisionObjectWrapper wb = wrap(b);
-    if (algorithm == nullptr) {
-        algorithm = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
-        if (algorithm == nullptr) return false;
-    }
+    return dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+}
+
+void destroy_algorithm(btDispatcher& dispatcher, btCollisionAlgorithm* algorithm) {
+    if (algorithm == nullptr) return;
+    algorithm->~btCollisionAlgorithm();
+    dispatcher.freeCollisionAlgorithm(algorithm);
+}
+
+bool touching(btCollisionAlgorithm& algorithm, const btCollisionObject& a, const btCollisionObject& b,
+              const btDispatcherInfo& info) {
+    const btCollisionObjectWrapper wa = wrap(a);
+    const btCollisionObjectWrapper wb = wrap(b);
     TouchResult result(&wa, &wb);
-    algorithm->processCollision(&wa, &wb, info, &result);
+    algorithm.processCollision(&wa, &wb, info, &result);
     return result.touching();
 }
 
-bool touching_once(btDispatcher& dispatcher, const btCollisionObject& a,
-                   const btCollisionObject& b, const btDispatcherInfo& info) {
-    btCollisionAlgorithm* algorithm = nullptr;
-    const bool touch = touching(dispatcher, algorithm, a, b, info);
-    if (algorithm != nullptr) {
-        algorithm->~btCollisionAlgorithm();
-        dispatcher.freeCollisionAlgorithm(algorithm);
-    }
+bool touching_once(btDispatcher& dispatcher, const btCollisionObject& a, const btCollisionObject& b,
+                   const btDispatcherInfo& info) {
+    btCollisionAlgorithm* algorithm = make_algorithm(dispatcher, a, b);
+    if (algorithm == nullptr) return false;
+    const bool touch = touching(*algorithm, a, b, info);
+    destroy_algorithm(dispatcher, algorithm);
     return touch;
 }
 

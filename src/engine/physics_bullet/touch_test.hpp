@@ -28,14 +28,19 @@ private:
     bool touching_ = false;
 };
 
-// Runs the pair's cached `algorithm`, made by the dispatcher for these two
-// objects' shape types, creating it first when `algorithm` is null.
-bool touching(btDispatcher& dispatcher, btCollisionAlgorithm*& algorithm,
-              const btCollisionObject& a, const btCollisionObject& b, const btDispatcherInfo& info);
+// The algorithm the dispatcher picks for these two objects' shape types;
+// free it with destroy_algorithm. Null only if Bullet has none.
+btCollisionAlgorithm* make_algorithm(btDispatcher& dispatcher, const btCollisionObject& a,
+                                     const btCollisionObject& b);
+void destroy_algorithm(btDispatcher& dispatcher, btCollisionAlgorithm* algorithm);
+
+// Runs `algorithm` (made for a and b, in that order) on the current transforms.
+bool touching(btCollisionAlgorithm& algorithm, const btCollisionObject& a, const btCollisionObject& b,
+              const btDispatcherInfo& info);
 
 // The same test with an algorithm made and freed on the spot, for one-off
 // queries about objects that need not be in the broadphase.
-bool touching_once(btDispatcher& dispatcher, const btCollisionObject& a,
-                   const btCollisionObject& b, const btDispatcherInfo& info);
+bool touching_once(btDispatcher& dispatcher, const btCollisionObject& a, const btCollisionObject& b,
+                   const btDispatcherInfo& info);
 
 }  // namespace ga::physics::detail
