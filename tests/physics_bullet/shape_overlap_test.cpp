@@ -67,6 +67,11 @@ const PairCase kPairCases[] = {
     {"SphereBoxCornerTouch", sphere(0.5f), at(0.75f, 0.75f, 0.75f), box(), at(0, 0, 0), true},
     {"SphereBoxCornerBoundsOnly", sphere(0.5f), at(0.8f, 0.8f, 0.8f), box(), at(0, 0, 0), false},
     {"SphereInsideBox", sphere(0.1f), at(0.1f, 0, 0), box(), at(0, 0, 0), true},
+    // Turned 45 degrees about z, the cube's faces lie 0.5 from its centre
+    // along the diagonals, its bounding box reaches 0.71.
+    {"SphereOnTurnedBoxFace", sphere(0.25f), at(0.5f, 0.5f, 0), box(), rotated(at(0, 0, 0), {0, 0, 45}), true},
+    {"SphereNearTurnedBoxBoundsOnly", sphere(0.25f), at(0.6f, 0.6f, 0), box(), rotated(at(0, 0, 0), {0, 0, 45}), false},
+    {"SphereAtTurnedBoxCorner", sphere(0.25f), at(0.9f, 0, 0), box(), rotated(at(0, 0, 0), {0, 0, 45}), true},
     {"CapsuleCapsuleSideBySide", capsule(0.3f, 1), at(0, 0, 0), capsule(0.3f, 1), at(0.55f, 0, 0), true},
     {"CapsuleCapsuleApart", capsule(0.3f, 1), at(0, 0, 0), capsule(0.3f, 1), at(0.65f, 0, 0), false},
     {"CapsuleCapTouchesSphere", capsule(0.3f, 1), at(0, 0, 0), sphere(0.25f), at(0.3f, 0.6f, 0), true},

@@ -79,10 +79,11 @@ struct CollisionWorld::Impl {
         }
     }
 
-    // Sweep and prune: characters move a few centimetres per step, so each
-    // set_pose only swaps a handful of sorted bounds. A dynamic AABB tree
-    // (btDbvtBroadphase) searches both of its trees on every move instead,
-    // which made a step 60% slower in the arena benchmark.
+    // Sweep and prune: characters move a few centimetres per step, so an
+    // update only swaps a handful of sorted bounds. A dynamic AABB tree
+    // (btDbvtBroadphase, deferred or not) searches its trees on every move
+    // and keeps stale pairs around; a step took 1.7 to 2.5 times as long
+    // with it in the arena benchmark.
     std::unique_ptr<bt32BitAxisSweep3> make_broadphase() const {
         return std::make_unique<bt32BitAxisSweep3>(to_bt(limits.min), to_bt(limits.max), capacity,
                                                    nullptr, /*disableRaycastAccelerator=*/true);
@@ -98,11 +99,13 @@ struct CollisionWorld::Impl {
     static bool refresh_broadphase_box(Body& body, bool force) {
         btVector3 lo, hi;
         body.bullet_shape->getAabb(body.object.getWorldTransform(), lo, hi);
-        const btScalar pad_by = body.is_static ? kAabbPad : kAabbPad + kMovingPad;
+        const btVector3 pad(kAabbPad, kAabbPad, kAabbPad);
+        lo -= pad;
+        hi += pad;
         if (!force && box_covers(body.broadphase_lo, body.broadphase_hi, lo, hi)) return false;
-        const btVector3 pad(pad_by, pad_by, pad_by);
-        body.broadphase_lo = lo - pad;
-        body.broadphase_hi = hi + pad;
+        const btScalar more = body.is_static ? btScalar(0) : kMovingPad;
+        body.broadphase_lo = lo - btVector3(more, more, more);
+        body.broadphase_hi = hi + btVector3(more, more, more);
         return true;
     }
 

@@ -6,7 +6,15 @@
 // Units are metres and radians, world frame is right-handed with +y up (the
 // same frame as platform/maths.hpp). Every world is self-contained: two
 // worlds can live side by side in one process, but one world must only be
-// used from one thread at a time.
+// used from one thread at a time. (Bullet bumps a few global statistics
+// counters in its narrow phase, so worlds stepped on different threads at
+// once race on those counters; nothing reads them.)
+//
+// Cost, measured in bench/physics_bullet: a step of six characters in an
+// arena of 30 boxes takes about 2 us. Spheres against anything and capsule
+// against capsule have closed-form tests; box or cone against capsule or
+// cone goes through GJK, about 1 us for each such pair whose bounding boxes
+// come within 20 cm of each other.
 #pragma once
 
 #include "platform/maths.hpp"
@@ -28,12 +36,15 @@ struct Shape {
     float radius = 0.5f;      // sphere, capsule; cone: radius of the base
     float height = 2.0f;      // capsule: total height including both caps
                               // (never less than one sphere); cone: apex to base
-    int direction = 1;        // capsule and cone axis: 0 x, 1 y, 2 z; the cone's
-                              // apex points to +axis, its centre is mid-height
+    int direction = 1;        // capsule and cone axis: 0 x, 1 y, 2 z (others are
+                              // clamped); the cone's apex points to +axis and
+                              // its centre is at mid-height
 };
 
 // Where a body is in the world. `rotation` need not be exactly unit length
-// (it is normalised); a zero quaternion counts as the identity.
+// (it is normalised); a zero quaternion counts as the identity. Colliders of
+// one object should all be given the object's pose, bit for bit: their
+// overlaps with each other are then only computed once.
 //
 // Scale works like a parent transform's scale: it multiplies `center` and
 // the shape's sizes before the rotation applies.
@@ -98,6 +109,7 @@ public:
 
     // Moves a body (enabled or not). Costs one comparison when the pose is
     // unchanged; a change of scale rebuilds the shape, which is slower.
+    // Static bodies may be moved too, but every move is a broadphase update.
     void set_pose(BodyId id, const Pose& pose);
 
     bool contains(BodyId id) const;
