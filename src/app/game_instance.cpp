@@ -10,6 +10,7 @@
 #include "engine/prefs_file/file_prefs_store.hpp"
 #include "engine/core/scene_impl.hpp"
 #include "engine/nav_recast/recast_nav_backend.hpp"
+#include "engine/physics_bullet/bullet_collision_backend.hpp"
 
 namespace ga {
 
@@ -76,6 +77,7 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
     config.assets = &g->assets_;
     config.screen = options.screen;
     config.backends.make_nav = &make_recast_nav_backend;
+    config.backends.make_collision = &make_bullet_collision_backend;
     config.seed = options.seed ? *options.seed
                                : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     g->engine_ = std::make_unique<Engine>(config);

@@ -5,6 +5,7 @@ namespace ga::test {
 BackendFactory MatchWorld::default_backends() {
     BackendFactory f;
     f.make_nav = &make_recast_nav_backend;
+    f.make_collision = &make_bullet_collision_backend;
     return f;
 }
 

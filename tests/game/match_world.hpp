@@ -9,6 +9,7 @@
 #include "app/game_instance.hpp"
 #include "engine/core/scene_impl.hpp"
 #include "engine/nav_recast/recast_nav_backend.hpp"
+#include "engine/physics_bullet/bullet_collision_backend.hpp"
 #include "game/match/instantiate_player.hpp"
 #include "game/progress/first_run.hpp"
 
