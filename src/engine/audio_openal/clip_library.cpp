@@ -49,23 +49,24 @@ std::vector<ClipDescription> load_folder(const std::filesystem::path& folder, Lo
 
 }  // namespace
 
-ClipLibrary::ClipLibrary(const std::filesystem::path& folder, Log& log, Synthesis when)
-    : ClipLibrary(std::vector<ClipDescription>{}, Synthesis::on_demand) {
+ClipLibrary::ClipLibrary(const std::filesystem::path& folder, Log& log, Synthesis when) {
     for (ClipDescription& description : load_folder(folder, log, errors_)) {
-        if (index_.emplace(description.name, entries_.size()).second) {
-            entries_.push_back(std::make_unique<Entry>(Entry{std::move(description), {}, State::pending}));
-        }
+        add(std::move(description));
     }
     start(when);
 }
 
 ClipLibrary::ClipLibrary(std::vector<ClipDescription> descriptions, Synthesis when) {
     for (ClipDescription& description : descriptions) {
-        if (index_.emplace(description.name, entries_.size()).second) {
-            entries_.push_back(std::make_unique<Entry>(Entry{std::move(description), {}, State::pending}));
-        }
+        add(std::move(description));
     }
     start(when);
+}
+
+void ClipLibrary::add(ClipDescription description) {
+    if (index_.emplace(description.name, entries_.size()).second) {
+        entries_.push_back(std::make_unique<Entry>(Entry{std::move(description), {}, State::pending}));
+    }
 }
 
 ClipLibrary::~ClipLibrary() {
@@ -80,9 +81,18 @@ ClipLibrary::~ClipLibrary() {
 }
 
 void ClipLibrary::start(Synthesis when) {
-    if (when == Synthesis::background && !entries_.empty() && !worker_.joinable()) {
-        worker_ = std::thread([this] { run_worker(); });
+    if (when != Synthesis::background || entries_.empty()) {
+        return;
     }
+    // Synthesis cost follows the number of frames, so this readies the most
+    // clips soonest.
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        queue_.push_back(i);
+    }
+    std::stable_sort(queue_.begin(), queue_.end(), [this](std::size_t a, std::size_t b) {
+        return entries_[a]->description.frame_count() < entries_[b]->description.frame_count();
+    });
+    worker_ = std::thread([this] { run_worker(); });
 }
 
 const ClipLibrary::Entry* ClipLibrary::find(std::string_view name) const {
@@ -152,6 +162,18 @@ const ClipData* ClipLibrary::get(std::string_view name) {
     return &entry->clip;
 }
 
+void ClipLibrary::prefer(std::string_view name) {
+    const auto found = index_.find(name);
+    if (found == index_.end()) {
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    const auto at = std::find(queue_.begin(), queue_.end(), found->second);
+    if (at != queue_.end()) {
+        std::rotate(queue_.begin(), at, at + 1);
+    }
+}
+
 void ClipLibrary::wait_all() {
     std::unique_lock lock(mutex_);
     for (const auto& entry : entries_) {
@@ -161,12 +183,13 @@ void ClipLibrary::wait_all() {
 
 void ClipLibrary::run_worker() {
     std::unique_lock lock(mutex_);
-    for (const auto& entry : entries_) {
-        if (stopping_) {
-            return;
-        }
-        if (entry->state == State::pending) {
-            make_ready(*entry, lock);
+    while (!stopping_ && !queue_.empty()) {
+        Entry& entry = *entries_[queue_.front()];
+        queue_.erase(queue_.begin());
+        // A clip someone else is synthesising (get() on another thread) is
+        // theirs to finish; the worker moves on rather than waiting.
+        if (entry.state == State::pending) {
+            make_ready(entry, lock);
         }
     }
 }

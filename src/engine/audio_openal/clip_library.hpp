@@ -3,8 +3,10 @@
 // Constructing a library only parses the descriptions (a few milliseconds for
 // the whole folder), so names and lengths are known at once. The samples are
 // synthesised afterwards:
-//   Synthesis::background  one worker thread works through the clips in name
-//                          order, starting at construction;
+//   Synthesis::background  one worker thread works through the clips,
+//                          shortest first (every effect is ready within a few
+//                          milliseconds, then the music), starting at
+//                          construction; prefer() moves a clip to the front;
 //   Synthesis::on_demand   nothing runs until a clip is asked for.
 // get() returns a clip's samples, and is the one call that can wait: if the
 // clip is not synthesised yet it is synthesised right there on the calling
@@ -63,6 +65,9 @@ public:
     // The clip's samples, synthesising or waiting for them if need be (see
     // above); nullptr for an unknown name.
     const ClipData* get(std::string_view name);
+    // Puts the clip first in the worker's queue (no effect once it has started,
+    // or with Synthesis::on_demand). For what the next screen needs at once.
+    void prefer(std::string_view name);
     // Synthesises everything not yet done; returns when all clips are ready.
     void wait_all();
 
@@ -77,6 +82,7 @@ private:
     };
 
     void start(Synthesis when);
+    void add(ClipDescription description);
     const Entry* find(std::string_view name) const;
     Entry* find(std::string_view name);
     void run_worker();
@@ -90,6 +96,7 @@ private:
     std::vector<std::string> errors_;
 
     mutable std::mutex mutex_;
+    std::vector<std::size_t> queue_;  // entries the worker has still to do, next first
     std::condition_variable changed_;
     bool stopping_ = false;
     std::thread worker_;

@@ -30,4 +30,25 @@ private:
     float release_from_ = 0.0f;
 };
 
+// Defined here so the per-sample loop can inline it.
+inline float EnvelopeShaper::next() {
+    const long long frame = frame_++;
+    if (frame < held_frames_) {
+        if (frame < attack_frames_) {
+            level_ = static_cast<float>(frame) / static_cast<float>(attack_frames_);
+        } else {
+            level_ = sustain_ + (1.0f - sustain_) * above_sustain_;
+            above_sustain_ *= decay_factor_;
+        }
+        release_from_ = level_;
+        return level_;
+    }
+    const long long into_release = frame - held_frames_;
+    if (into_release >= release_frames_) {
+        return 0.0f;
+    }
+    const float left = 1.0f - static_cast<float>(into_release) / static_cast<float>(release_frames_);
+    return release_from_ * left * left;
+}
+
 }  // namespace ga::audio

@@ -28,14 +28,4 @@ void HzCurveCursor::enter_segment() {
     ratio_ = segment_ == 0 ? 1.0 : std::pow(static_cast<double>(to.hz) / value_, 1.0 / steps);
 }
 
-double HzCurveCursor::next() {
-    const double out = value_ * scale_;
-    ++frame_;
-    value_ *= ratio_;
-    if (segment_end_ >= 0 && frame_ >= segment_end_) {
-        enter_segment();
-    }
-    return out;
-}
-
 }  // namespace ga::audio

@@ -29,4 +29,15 @@ private:
     double ratio_ = 1.0;
 };
 
+// Defined here so the per-sample loop can inline it.
+inline double HzCurveCursor::next() {
+    const double out = value_ * scale_;
+    ++frame_;
+    value_ *= ratio_;
+    if (segment_end_ >= 0 && frame_ >= segment_end_) {
+        enter_segment();
+    }
+    return out;
+}
+
 }  // namespace ga::audio

@@ -18,7 +18,15 @@ std::optional<double> parse_decimal(std::string_view text) {
     return value;
 }
 
-std::string quote(std::string_view token) { return "\"" + std::string(token) + "\""; }
+std::string quote(std::string_view token) {
+    // Built piecewise: g++ 12 at -O2 gives a false -Wrestrict for "\"" + std::string(...).
+    std::string out;
+    out.reserve(token.size() + 2);
+    out += '"';
+    out.append(token);
+    out += '"';
+    return out;
+}
 
 std::optional<std::string> parse_token(std::string_view token, double& beat, std::vector<NoteEvent>& out) {
     const auto colon = token.find(':');

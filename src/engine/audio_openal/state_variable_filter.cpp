@@ -18,19 +18,4 @@ void StateVariableFilter::tune(double cutoff_hz, int sample_rate) {
     a3_ = g * a2_;
 }
 
-float StateVariableFilter::process(float input) {
-    const double v0 = input;
-    const double v3 = v0 - ic2_;
-    const double v1 = a1_ * ic1_ + a2_ * v3;
-    const double v2 = ic2_ + a2_ * ic1_ + a3_ * v3;
-    ic1_ = 2.0 * v1 - ic1_;
-    ic2_ = 2.0 * v2 - ic2_;
-    switch (mode_) {
-    case FilterMode::lowpass: return static_cast<float>(v2);
-    case FilterMode::bandpass: return static_cast<float>(v1);
-    case FilterMode::highpass: return static_cast<float>(v0 - k_ * v1 - v2);
-    }
-    return input;
-}
-
 }  // namespace ga::audio
