@@ -16,7 +16,9 @@ std::size_t ClipDescription::frame_count() const {
     for (const Layer& layer : std::get<EffectBody>(body).layers) {
         seconds = std::max(seconds, static_cast<double>(layer.end()));
     }
-    return static_cast<std::size_t>(std::ceil(seconds * sample_rate));
+    // Layer times are floats: 0.1 + 0.2 + 0.05 may land a hair past 0.35 s,
+    // which must not cost a whole extra frame.
+    return static_cast<std::size_t>(std::ceil(seconds * sample_rate - 1e-3));
 }
 
 float ClipDescription::length_seconds() const {
