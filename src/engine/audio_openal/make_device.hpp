@@ -11,8 +11,9 @@
 namespace ga::audio {
 
 // output:   OpenAL on options.device_name (empty: the system default);
-// loopback: OpenAL rendering into memory (LoopbackFormat defaults), for
-//           tools that pull the mix themselves;
+// loopback: OpenAL mixing into memory (LoopbackFormat defaults): nothing is
+//           heard and time moves only as the mix is pulled, so a caller
+//           that wants the mix opens a LoopbackDevice directly instead;
 // silent:   a NullDevice.
 // Never fails: when OpenAL cannot give the device asked for (no sound card,
 // no audio server, OpenAL refusing), it logs exactly one line,

@@ -8,9 +8,10 @@
 // Music loops seamlessly: notes and echoes still sounding at the end of the
 // piece are wrapped onto its start, so playing it looped has no seam.
 //
-// Cost grows with sounding notes x their length; the game's longest pieces
-// take a few tens of milliseconds (see bench/audio_openal). Call it off the
-// frame thread (ClipLibrary does).
+// Cost grows with sounding notes x their length: an effect takes well under
+// 5 ms, a piece of music about 5 ms per second of music (175 ms for the 31 s
+// match loop, release build; see bench/audio_openal). Call it off the frame
+// thread (ClipLibrary does).
 #pragma once
 
 #include "engine/audio_openal/clip_data.hpp"
