@@ -8,7 +8,10 @@
 
 #include "app/game_components.hpp"
 #include "engine/prefs_file/file_prefs_store.hpp"
+#include "engine/audio_openal/clip_library.hpp"
+#include "engine/audio_openal/engine_audio.hpp"
 #include "engine/core/scene_impl.hpp"
+#include "engine/headless/silent_audio.hpp"
 #include "engine/nav_recast/recast_nav_backend.hpp"
 #include "engine/physics_bullet/bullet_collision_backend.hpp"
 
@@ -54,6 +57,24 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
         return nullptr;
     }
 
+    // Clips are known by name and length before any scene is built; their
+    // samples (for a real device) are synthesised in the background.
+    const std::filesystem::path clips = assets / "audio";
+    if (options.audio == AudioMode::output) {
+        auto engine_audio = std::make_unique<EngineAudio>(clips, audio::DeviceKind::output, g->log_);
+        engine_audio->register_clips(g->assets_);
+        g->audio_ = std::move(engine_audio);
+    } else {
+        const audio::ClipLibrary lengths(clips, g->log_, audio::Synthesis::on_demand);
+        for (const std::string& name : lengths.names()) {
+            AudioClip clip;
+            clip.name = name;
+            clip.length = lengths.length_seconds(name).value_or(0.0f);
+            g->assets_.add_clip(std::move(clip));
+        }
+        g->audio_ = std::make_unique<SilentAudio>();
+    }
+
     if (options.data_dir) {
         g->data_dir_ = *options.data_dir;
     } else if (options.temporary_data) {
@@ -76,6 +97,7 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
     config.registry = &g->registry_;
     config.assets = &g->assets_;
     config.screen = options.screen;
+    config.audio = g->audio_.get();
     config.backends.make_nav = &make_recast_nav_backend;
     config.backends.make_collision = &make_bullet_collision_backend;
     config.seed = options.seed ? *options.seed
@@ -93,6 +115,7 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
 
 GameInstance::~GameInstance() {
     engine_.reset();
+    audio_.reset();
     if (prefs_) prefs_->flush();
     prefs_.reset();
     if (remove_data_dir_) {
