@@ -46,6 +46,16 @@ std::filesystem::path find_assets_dir(const std::filesystem::path& requested) {
     return std::filesystem::path(GA_SOURCE_DIR) / "assets";
 }
 
+void register_clip_lengths(AssetLibrary& assets, const std::filesystem::path& clips_dir, Log& log) {
+    const audio::ClipLibrary lengths(clips_dir, log, audio::Synthesis::on_demand);
+    for (const std::string& name : lengths.names()) {
+        AudioClip clip;
+        clip.name = name;
+        clip.length = lengths.length_seconds(name).value_or(0.0f);
+        assets.add_clip(std::move(clip));
+    }
+}
+
 std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, std::string& error) {
     std::unique_ptr<GameInstance> g(new GameInstance());
     register_all_components(g->registry_);
@@ -65,13 +75,7 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
         engine_audio->register_clips(g->assets_);
         g->audio_ = std::move(engine_audio);
     } else {
-        const audio::ClipLibrary lengths(clips, g->log_, audio::Synthesis::on_demand);
-        for (const std::string& name : lengths.names()) {
-            AudioClip clip;
-            clip.name = name;
-            clip.length = lengths.length_seconds(name).value_or(0.0f);
-            g->assets_.add_clip(std::move(clip));
-        }
+        register_clip_lengths(g->assets_, clips, g->log_);
         g->audio_ = std::make_unique<SilentAudio>();
     }
 

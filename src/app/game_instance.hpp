@@ -57,6 +57,10 @@ private:
     std::unique_ptr<Engine> engine_;
 };
 
+// Makes every clip of `clips_dir` known to the assets by name and length,
+// without synthesising any sound.
+void register_clip_lengths(AssetLibrary& assets, const std::filesystem::path& clips_dir, Log& log);
+
 // --assets, else $GRABARENA_ASSETS, else the assets beside the executable
 // (../share/grab-arena/assets), else the source tree it was built from.
 std::filesystem::path find_assets_dir(const std::filesystem::path& requested);

@@ -14,6 +14,8 @@ const AssetLibrary& MatchWorld::shared_assets() {
         AssetLibrary lib;
         std::string error;
         if (!lib.load_directory(find_assets_dir({}), error)) ADD_FAILURE() << error;
+        NullLog quiet;
+        register_clip_lengths(lib, find_assets_dir({}) / "audio", quiet);
         return lib;
     }();
     return library;
