@@ -6,6 +6,7 @@
 #include "app/command_line.hpp"
 #include "app/game_instance.hpp"
 #include "app/scenario_runner.hpp"
+#include "app/simulation.hpp"
 
 namespace {
 
@@ -31,6 +32,29 @@ int run_script(const ga::CommandLine& cl) {
     return runner.run(in, cl.script_file);
 }
 
+int run_simulate(const ga::CommandLine& cl) {
+    ga::GameOptions options;
+    options.assets_dir = cl.assets_dir;
+    options.data_dir = cl.data_dir;
+    options.temporary_data = !cl.data_dir;  // never the player's own store
+    options.seed = cl.seed;
+    if (cl.size) options.screen = *cl.size;
+    std::string error;
+    auto game = ga::GameInstance::create(options, error);
+    if (!game) {
+        std::fprintf(stderr, "grabarena: %s\n", error.c_str());
+        return 1;
+    }
+    ga::SimulationOptions sim;
+    sim.matches = cl.matches;
+    sim.arena = cl.arena;
+    sim.kind = cl.kind;
+    sim.json = cl.json;
+    if (cl.frame_time) sim.frame_time = *cl.frame_time;
+    ga::Simulation simulation(*game, sim);
+    return simulation.run(std::cout);
+}
+
 int run_play(const ga::CommandLine&) {
     std::fprintf(stderr,
                  "grabarena: this build has no window yet; the headless commands are:\n"
@@ -53,9 +77,7 @@ int main(int argc, char** argv) {
         case ga::CommandLine::Command::help: std::fputs(ga::usage_text(), stdout); return 0;
         case ga::CommandLine::Command::version: std::puts("grabarena 0.1.0"); return 0;
         case ga::CommandLine::Command::script: return run_script(*cl);
-        case ga::CommandLine::Command::simulate:
-            std::fprintf(stderr, "grabarena: simulate is not built yet\n");
-            return 1;
+        case ga::CommandLine::Command::simulate: return run_simulate(*cl);
         case ga::CommandLine::Command::play: return run_play(*cl);
     }
     return 0;
