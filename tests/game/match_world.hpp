@@ -17,7 +17,7 @@ namespace ga::test {
 
 class MatchWorld {
 public:
-    explicit MatchWorld(std::uint64_t seed = 1) {
+    explicit MatchWorld(std::uint64_t seed = 1, AudioBackend* audio = nullptr) {
         register_all_components(registry);
         EngineConfig c;
         c.prefs = &prefs;
@@ -25,6 +25,7 @@ public:
         c.registry = &registry;
         c.assets = &shared_assets();
         c.seed = seed;
+        c.audio = audio;
         c.backends = default_backends();
         engine = std::make_unique<Engine>(c);
         FirstRunArrays arrays;
