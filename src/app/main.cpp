@@ -10,41 +10,36 @@
 
 namespace {
 
+// script and simulate: silent audio, and a fresh temporary store unless
+// --data-dir is given, never the player's own.
+std::unique_ptr<ga::GameInstance> make_headless_game(const ga::CommandLine& cl) {
+    ga::GameOptions options;
+    options.assets_dir = cl.assets_dir;
+    options.data_dir = cl.data_dir;
+    options.temporary_data = !cl.data_dir;
+    options.seed = cl.seed;
+    if (cl.size) options.screen = *cl.size;
+    std::string error;
+    auto game = ga::GameInstance::create(options, error);
+    if (!game) std::fprintf(stderr, "grabarena: %s\n", error.c_str());
+    return game;
+}
+
 int run_script(const ga::CommandLine& cl) {
     std::ifstream in(cl.script_file, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "grabarena: cannot read the scenario %s\n", cl.script_file.c_str());
         return 2;
     }
-    ga::GameOptions options;
-    options.assets_dir = cl.assets_dir;
-    options.data_dir = cl.data_dir;
-    options.temporary_data = !cl.data_dir;  // never the player's own store
-    options.seed = cl.seed;
-    if (cl.size) options.screen = *cl.size;
-    std::string error;
-    auto game = ga::GameInstance::create(options, error);
-    if (!game) {
-        std::fprintf(stderr, "grabarena: %s\n", error.c_str());
-        return 1;
-    }
+    auto game = make_headless_game(cl);
+    if (!game) return 1;
     ga::ScenarioRunner runner(*game, std::cout);
     return runner.run(in, cl.script_file);
 }
 
 int run_simulate(const ga::CommandLine& cl) {
-    ga::GameOptions options;
-    options.assets_dir = cl.assets_dir;
-    options.data_dir = cl.data_dir;
-    options.temporary_data = !cl.data_dir;  // never the player's own store
-    options.seed = cl.seed;
-    if (cl.size) options.screen = *cl.size;
-    std::string error;
-    auto game = ga::GameInstance::create(options, error);
-    if (!game) {
-        std::fprintf(stderr, "grabarena: %s\n", error.c_str());
-        return 1;
-    }
+    auto game = make_headless_game(cl);
+    if (!game) return 1;
     ga::SimulationOptions sim;
     sim.matches = cl.matches;
     sim.arena = cl.arena;
