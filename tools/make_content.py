@@ -234,8 +234,8 @@ ARENA_THEMES = [
 HALF = 12.0  # floor half size
 # Above and behind the player, far enough to show its surroundings in every arena.
 CAMERA_OFFSET = [0, 9, -7]
-MENU_CLIPS = []
-MATCH_CLIPS = []
+MENU_CLIPS = ["menu_music", "click", "buzz"]
+MATCH_CLIPS = ["match_music", "frenzy_music", "slurp", "sad_fall", "fanfare"]
 WALL_H = 1.0
 
 

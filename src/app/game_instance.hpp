@@ -17,12 +17,18 @@ namespace ga {
 
 class FilePrefsStore;
 
+enum class AudioMode {
+    output,  // the sound card (silent, with one log line, when there is none)
+    silent,  // keeps every source's state, mixes nothing: script, simulate
+};
+
 struct GameOptions {
     std::filesystem::path assets_dir;         // empty: the default (see find_assets_dir)
     std::optional<std::filesystem::path> data_dir;  // --data-dir
     bool temporary_data = false;              // a fresh store in a temporary directory
     std::optional<std::uint64_t> seed;        // --seed; else from the clock
     Vec2 screen{1280.0f, 720.0f};
+    AudioMode audio = AudioMode::silent;
 };
 
 class GameInstance {
@@ -47,8 +53,13 @@ private:
     std::filesystem::path data_dir_;
     bool remove_data_dir_ = false;
     std::unique_ptr<FilePrefsStore> prefs_;
+    std::unique_ptr<AudioBackend> audio_;
     std::unique_ptr<Engine> engine_;
 };
+
+// Makes every clip of `clips_dir` known to the assets by name and length,
+// without synthesising any sound.
+void register_clip_lengths(AssetLibrary& assets, const std::filesystem::path& clips_dir, Log& log);
 
 // --assets, else $GRABARENA_ASSETS, else the assets beside the executable
 // (../share/grab-arena/assets), else the source tree it was built from.

@@ -7,8 +7,24 @@
 #include "app/game_instance.hpp"
 #include "app/play_window.hpp"
 #include "app/scenario_runner.hpp"
+#include "app/simulation.hpp"
 
 namespace {
+
+// script and simulate: silent audio, and a fresh temporary store unless
+// --data-dir is given, never the player's own.
+std::unique_ptr<ga::GameInstance> make_headless_game(const ga::CommandLine& cl) {
+    ga::GameOptions options;
+    options.assets_dir = cl.assets_dir;
+    options.data_dir = cl.data_dir;
+    options.temporary_data = !cl.data_dir;
+    options.seed = cl.seed;
+    if (cl.size) options.screen = *cl.size;
+    std::string error;
+    auto game = ga::GameInstance::create(options, error);
+    if (!game) std::fprintf(stderr, "grabarena: %s\n", error.c_str());
+    return game;
+}
 
 int run_script(const ga::CommandLine& cl) {
     std::ifstream in(cl.script_file, std::ios::binary);
@@ -16,20 +32,23 @@ int run_script(const ga::CommandLine& cl) {
         std::fprintf(stderr, "grabarena: cannot read the scenario %s\n", cl.script_file.c_str());
         return 2;
     }
-    ga::GameOptions options;
-    options.assets_dir = cl.assets_dir;
-    options.data_dir = cl.data_dir;
-    options.temporary_data = !cl.data_dir;  // never the player's own store
-    options.seed = cl.seed;
-    if (cl.size) options.screen = *cl.size;
-    std::string error;
-    auto game = ga::GameInstance::create(options, error);
-    if (!game) {
-        std::fprintf(stderr, "grabarena: %s\n", error.c_str());
-        return 1;
-    }
+    auto game = make_headless_game(cl);
+    if (!game) return 1;
     ga::ScenarioRunner runner(*game, std::cout);
     return runner.run(in, cl.script_file);
+}
+
+int run_simulate(const ga::CommandLine& cl) {
+    auto game = make_headless_game(cl);
+    if (!game) return 1;
+    ga::SimulationOptions sim;
+    sim.matches = cl.matches;
+    sim.arena = cl.arena;
+    sim.kind = cl.kind;
+    sim.json = cl.json;
+    if (cl.frame_time) sim.frame_time = *cl.frame_time;
+    ga::Simulation simulation(*game, sim);
+    return simulation.run(std::cout);
 }
 
 int run_play(const ga::CommandLine& cl) { return ga::play_in_window(cl); }
@@ -48,9 +67,7 @@ int main(int argc, char** argv) {
         case ga::CommandLine::Command::help: std::fputs(ga::usage_text(), stdout); return 0;
         case ga::CommandLine::Command::version: std::puts("grabarena 0.1.0"); return 0;
         case ga::CommandLine::Command::script: return run_script(*cl);
-        case ga::CommandLine::Command::simulate:
-            std::fprintf(stderr, "grabarena: simulate is not built yet\n");
-            return 1;
+        case ga::CommandLine::Command::simulate: return run_simulate(*cl);
         case ga::CommandLine::Command::play: return run_play(*cl);
     }
     return 0;
