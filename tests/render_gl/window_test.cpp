@@ -65,6 +65,37 @@ private:
     std::optional<std::string> old_;
 };
 
+// Takes a variable out of the environment until the test ends.
+class ScopedUnsetEnv {
+public:
+    explicit ScopedUnsetEnv(const char* name) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        unsetenv(name);
+    }
+    ~ScopedUnsetEnv() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+    }
+    ScopedUnsetEnv(const ScopedUnsetEnv&) = delete;
+    ScopedUnsetEnv& operator=(const ScopedUnsetEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// With nothing to show a window on, SDL falls back to its offscreen driver;
+// a player must hear there is no display instead of getting an invisible window.
+TEST(SdlWindowTest, WithNoDisplayAtAllTheOffscreenFallbackIsRefused) {
+    const ScopedUnsetEnv display("DISPLAY");
+    const ScopedUnsetEnv wayland("WAYLAND_DISPLAY");
+    const ScopedUnsetEnv driver("SDL_VIDEODRIVER");
+    SdlWindow window;
+    std::string error;
+    EXPECT_FALSE(window.open("no display", 320, 200, error));
+    EXPECT_FALSE(window.is_open());
+    EXPECT_NE(error.find("no display"), std::string::npos) << error;
+}
+
 TEST(SdlWindowTest, WithoutADisplayOpenFailsWithAMessage) {
     const ScopedEnv driver("SDL_VIDEODRIVER", "x11");
     const ScopedEnv display("DISPLAY", ":9999");  // nothing listens there

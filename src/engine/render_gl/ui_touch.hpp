@@ -40,7 +40,9 @@ public:
 
     // The focused field; null when none (or it went inactive or away).
     InputField* focused();
-    // Typed UTF-8 text and backspaces go to the focused field.
+    // Typed UTF-8 text and backspaces go to the focused field: the
+    // backspaces first (one frame seldom holds both, and their order within
+    // it is not kept).
     void type(std::string_view utf8, int backspaces);
     void unfocus();
 
