@@ -134,6 +134,7 @@ TEST_P(AbsorbFrameTest, CollectsOneRendererPerFrameThenAnimatesUntilTheGrabCompl
         EXPECT_FALSE(grab_zone(target).active_self()) << "closed again after the director opened it";
         EXPECT_EQ(target.active_self(), k < c.steps_to_complete);
         EXPECT_EQ(flag(kGrabber), k < c.steps_to_complete ? 0.0f : 1.0f);
+        EXPECT_EQ(tally(w).coinsTotalPlayers[kGrabber], 0) << "the tally sees the flag in the next frame";
         if (k == 1) {
             EXPECT_NE(target.position(), position) << "the first movement comes one frame after t = 0";
             EXPECT_NE(target.local_scale(), scale);
