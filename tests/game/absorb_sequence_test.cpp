@@ -247,6 +247,53 @@ TEST_F(AbsorbFixture, TwoCompletionsBeforeAPollAreCountedOnce) {
     EXPECT_EQ(tally(w).coinsTotalPlayers[1], 1);
 }
 
+TEST_F(AbsorbFixture, OfTwoGrabbersOnOneTargetOnlyTheFirstToCompleteScores) {
+    start(0, 1.0f / 60.0f);
+    const Vec3 p = slot(1).position();
+    slot(2).set_position(p + Vec3{0.9f, 0.0f, 0.0f});
+    slot(3).set_position(p + Vec3{1.8f, 0.0f, 0.0f});
+    // Two bystanders keep both grabbers' zones open whichever way the two
+    // pulls drag the target, and once it is gone.
+    slot(4).set_position(p + Vec3{1.8f, 0.0f, 0.9f});
+    slot(5).set_position(p + Vec3{0.0f, 0.0f, -0.9f});
+    frames(1);
+    ASSERT_TRUE(grab_zone(slot(1)).active_self());
+    ASSERT_TRUE(grab_zone(slot(3)).active_self());
+    const int R = static_cast<int>(renderer_count(slot(2)));
+    contact(1, 2);
+    contact(3, 2);
+    frames(R + 15);
+    ASSERT_FALSE(slot(2).active_self());
+    EXPECT_EQ(flag(1), 1.0f);
+    EXPECT_EQ(flag(3), 0.0f) << "the second finds the target switched off";
+
+    // The second goes on growing its grabber until its t reaches the duration
+    // (t = 21/36 is the last step below 0.6), then ends.
+    std::vector<Vec3> last = kind_child_scales(slot(3));
+    for (int k = 16; k <= 21; ++k) {
+        frames(1);
+        EXPECT_NE(kind_child_scales(slot(3)), last) << "animation step " << k;
+        last = kind_child_scales(slot(3));
+    }
+    frames(10);
+    EXPECT_EQ(kind_child_scales(slot(3)), last);
+    EXPECT_EQ(flag(3), 0.0f);
+    EXPECT_EQ(tally(w).coinsTotalPlayers[1], 1);
+    EXPECT_EQ(tally(w).coinsTotalPlayers[3], 0);
+}
+
+TEST_F(AbsorbFixture, EachStepAdvancesByItsOwnFrameTime) {
+    start(0, 1.0f / 60.0f);
+    bring(1, 2);
+    const float start_alpha = own_alpha(slot(2));
+    contact(1, 2);
+    frames(static_cast<int>(renderer_count(slot(2))));  // up to the step with t = 0
+    ASSERT_TRUE(slot(2).active_self());
+    w.engine->run_frame(0.3f);  // one long frame: t = 0.3 / 0.6
+    EXPECT_FALSE(slot(2).active_self()) << "t = 0.5 is past 0.4";
+    EXPECT_NEAR(own_alpha(slot(2)), start_alpha * 0.5f, 1e-6f);
+}
+
 TEST_F(AbsorbFixture, ATargetOutOfReachDuringCollectionIsNotAbsorbedAndShowsNoChange) {
     start(0, 1.0f / 60.0f);
     bring(1, 2);

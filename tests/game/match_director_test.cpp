@@ -100,6 +100,13 @@ TEST_F(DirectorStepTest, LastBotOfThePlayersKindStartsTheAnyKindPhaseOnce) {
     EXPECT_EQ(sound()._anyPlayer, 5);
     EXPECT_TRUE(attack_shown());
     EXPECT_TRUE(d().noMoreSimilarPlayers);
+
+    // Entering the phase again finds the indicator up: no second request.
+    d().noMoreSimilarPlayers = false;
+    w.frames(1);
+    EXPECT_TRUE(d().noMoreSimilarPlayers);
+    EXPECT_EQ(sound()._similarPlayer, 5);
+    EXPECT_EQ(sound()._anyPlayer, 5);
 }
 
 TEST_F(DirectorStepTest, PlayerAbsorbedShowsTheWindowNextStepAndEndsTheAnyKindPhaseForGood) {
