@@ -71,6 +71,7 @@ struct FrameCase {
     int steps_to_complete;  // animation steps after the one with t = 0
     bool target_zone_closed_at_contact;
     std::vector<std::size_t> children_switched_off;
+    std::vector<std::size_t> children_switched_on = {};
 };
 
 class AbsorbFrameTest : public AbsorbFixture, public ::testing::WithParamInterface<FrameCase> {};
@@ -84,6 +85,7 @@ TEST_P(AbsorbFrameTest, CollectsOneRendererPerFrameThenAnimatesUntilTheGrabCompl
     Object& grabber = slot(kGrabber);
     Object& target = slot(kTarget);
     for (std::size_t child : c.children_switched_off) target.child(child)->set_active(false);
+    for (std::size_t child : c.children_switched_on) target.child(child)->set_active(true);
     if (c.target_zone_closed_at_contact) grab_zone(target).set_active(false);
 
     const std::size_t R = renderer_count(target);
@@ -178,6 +180,9 @@ const FrameCase kFrameCases[] = {
     {"CharacterWithAnExtraPart", 7, 1.0f / 60.0f, 15, false, {}},
     // Two renderers fewer than direct children: the last children are faded from 0.
     {"EyesSwitchedOff", 0, 1.0f / 60.0f, 15, false, {2, 3}},
+    // Star and crown up: more renderers than direct children; the surplus
+    // still takes its frames but is not recorded.
+    {"CrownedWithItsStarUp", 0, 1.0f / 60.0f, 15, false, {}, {8, 9}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Absorb, AbsorbFrameTest, ::testing::ValuesIn(kFrameCases), case_name<FrameCase>);
@@ -198,6 +203,30 @@ TEST_F(AbsorbFixture, WithTooFewRecordedAlphasTheLastChildrenShowAtZero) {
     EXPECT_EQ(own_alpha(last), 0.0f);
     EXPECT_EQ(own_alpha(*target.child(children - 2)), 0.0f);
     EXPECT_GT(own_alpha(*target.child(children - 3)), 0.0f);
+}
+
+TEST_F(AbsorbFixture, ARendererGoneBeforeItsTurnIsSkippedAndTheRestMoveUp) {
+    start(0, 1.0f / 60.0f);
+    bring(1, 2);
+    Object& target = slot(2);
+    const std::size_t R = renderer_count(target);
+    Object& feature = *target.child(4);
+    contact(1, 2);
+    feature.remove_component(own_renderer(feature));  // gone at the end of the next frame, long before its turn
+    frames(1);
+    ASSERT_EQ(feature.get_component<Renderer>(), nullptr);
+    // What the walk finds now is what got recorded: the rest moved up by one.
+    const std::vector<float> start_alphas = expected_start_alphas(target);
+    frames(static_cast<int>(R) - 2);
+    ASSERT_TRUE(grab_zone(target).active_self()) << "still collecting: one frame per renderer, the gone one too";
+    frames(1);
+    EXPECT_FALSE(grab_zone(target).active_self());
+    EXPECT_EQ(own_alpha(target), start_alphas[0]);
+    for (std::size_t i = 1; i < start_alphas.size(); ++i) {
+        Object& child = *target.child(i - 1);
+        if (&child == &feature) continue;
+        EXPECT_EQ(own_alpha(child), start_alphas[i]) << "child " << i - 1;
+    }
 }
 
 struct FaintCase {

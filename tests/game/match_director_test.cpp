@@ -159,6 +159,18 @@ TEST_F(DirectorStepTest, AllBotsGoneWinsOnceAndNeverAgain) {
     EXPECT_EQ(sound()._myPlayerKilled, 0);
 }
 
+TEST_F(DirectorStepTest, TheZonesSeeTheNewPhaseInTheStepThatStartsIt) {
+    kinds(0, {0, 1, 1, 1, 1});
+    w.slot(2).set_position(w.slot(0).position() + Vec3{0.9f, 0.0f, 0.0f});
+    w.frames(1);
+    ASSERT_FALSE(grab_zone(w.slot(0)).active_self()) << "another kind is no target yet";
+    absorb(1);
+    w.frames(1);
+    ASSERT_TRUE(d().noMoreSimilarPlayers);
+    EXPECT_TRUE(grab_zone(w.slot(0)).active_self());
+    EXPECT_TRUE(grab_zone(w.slot(2)).active_self());
+}
+
 // ---- wandering ----
 
 class WanderTest : public ::testing::Test {
@@ -224,6 +236,30 @@ const WanderCase kWanderCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Director, WanderTimerTest, ::testing::ValuesIn(kWanderCases),
                          case_name<WanderCase>);
+
+TEST(WanderStartTest, BotsStandStillUntilMoreThanThreeSecondsHavePassed) {
+    // Eighths of a second add up exactly: the timer starts at 0.5 and the
+    // frame that switches to the match is the first to count.
+    constexpr float kDt = 0.125f;
+    MatchWorld w(4);
+    w.engine->load("10 Play");
+    w.engine->run_frame(kDt);
+    InstantiatePlayer& d = w.director();
+    std::array<Vec3, 6> before{};
+    for (std::size_t s = 1; s < 6; ++s) before[s] = d.nav[s - 1]->destination();
+    int frame = 1;
+    auto any_sent = [&] {
+        for (std::size_t s = 1; s < 6; ++s)
+            if (!(d.nav[s - 1]->destination() == before[s])) return true;
+        return false;
+    };
+    while (!any_sent() && frame < 100) {
+        w.engine->run_frame(kDt);
+        ++frame;
+    }
+    EXPECT_EQ(frame, 25) << "24 frames make 3.5 s on the timer, which is not yet more than 3.5";
+    EXPECT_EQ(d.timerMoveRandom, 0.0f);
+}
 
 TEST_F(WanderTest, WithEveryBotGoneTheTimerKeepsGrowing) {
     for (std::size_t s = 1; s < 6; ++s) w.slot(s).set_active(false);
