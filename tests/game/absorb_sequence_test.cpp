@@ -148,6 +148,8 @@ TEST_P(AbsorbFrameTest, CollectsOneRendererPerFrameThenAnimatesUntilTheGrabCompl
 
     // Switched off partly faded and not quite pulled, shrunk or grown.
     const float left = remaining_after(c.steps_to_complete, c.frame_time);
+    EXPECT_NEAR(left, c.frame_time < 0.02f ? 0.02f : 0.09f, 0.01f) << "about 2 % left at 60 fps, 9 % at 30";
+    EXPECT_NEAR(own_alpha(target) / start_alphas[0], c.frame_time < 0.02f ? 0.58f : 0.56f, 0.01f);
     const Vec3 p = target.position();
     EXPECT_NEAR(p.x - zone.x, (position.x - zone.x) * left, 1e-4f);
     EXPECT_NEAR(p.z - zone.z, (position.z - zone.z) * left, 1e-4f);
