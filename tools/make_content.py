@@ -233,7 +233,7 @@ ARENA_THEMES = [
 
 HALF = 12.0  # floor half size
 # Above and behind the player, far enough to show its surroundings in every arena.
-CAMERA_OFFSET = [0, 9, -7]
+CAMERA_OFFSET = [0, 13, -9.5]
 MENU_CLIPS = ["menu_music", "click", "buzz"]
 MATCH_CLIPS = ["match_music", "frenzy_music", "slurp", "sad_fall", "fanfare"]
 WALL_H = 1.0
@@ -348,7 +348,7 @@ def play_scene():
             }]},
             {"name": "NavSurface", "components": [{"type": "NavMeshSurface", "agentRadius": AGENT_RADIUS,
                                                    "agentHeight": 1.2, "maxClimb": 0.25, "cellSize": 0.15}]},
-            {"name": "Main Camera", "position": [0, 9, -7.5], "rotation": [50, 0, 0],
+            {"name": "Main Camera", "position": [0, 13, -9.5], "rotation": [54, 0, 0],
              "components": [{"type": "Camera", "main": True, "fieldOfView": 55},
                             {"type": "CameraFollow", "offset": CAMERA_OFFSET}]},
             {"name": "Score", "components": [{"type": "Win_Lose_Text", "_activePlayerCoins": "Canvas/Stars:Label"}]},

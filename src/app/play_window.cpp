@@ -117,6 +117,13 @@ int play_in_window(const CommandLine& cl) {
         std::fprintf(stderr, "grabarena: cannot start the renderer: %s\n", error.c_str());
         return 1;
     }
+    if (scene != SceneManager::kMenuScene) {
+        // The game always starts in the menu, whose first frame writes the
+        // first-run defaults; a start straight into another scene passes
+        // through it for one frame, so a fresh install plays a real match.
+        game->engine().load(SceneManager::kMenuScene);
+        game->engine().run_frame(1.0f / 60.0f);
+    }
     game->engine().load(scene);
     int code = 0;
     {
