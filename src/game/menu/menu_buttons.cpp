@@ -1,5 +1,6 @@
 #include "game/menu/menu_buttons.hpp"
 
+#include "game/audio/manage_audio.hpp"
 #include "game/progress/catalogue.hpp"
 #include "game/progress/first_run.hpp"
 #include "game/progress/int_array_store.hpp"
@@ -44,6 +45,27 @@ void MenuButtons::on_start() {
     _activePrefabPlayers = read_int_array(prefs, log, keys::kActivePrefabPlayers);
     _activePrefabArenas = read_int_array(prefs, log, keys::kActivePrefabArenas);
     _activePrefabTools = read_int_array(prefs, log, keys::kActivePrefabTools);
+}
+
+}  // namespace ga
+
+namespace ga {
+
+bool MenuButtons::invoke(std::string_view operation, const std::vector<OpArg>& args) {
+    if (operation == "PlayGame" && args.empty()) {
+        PlayGame();
+        return true;
+    }
+    return false;
+}
+
+void MenuButtons::raise_button_sound() {
+    if (auto* audio = scene().find_component<ManageAudio>()) audio->_buttonPressed = 1;
+}
+
+void MenuButtons::PlayGame() {
+    services().scenes().load(SceneManager::kMatchScene);
+    raise_button_sound();
 }
 
 }  // namespace ga

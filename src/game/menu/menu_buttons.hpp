@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "platform/objects.hpp"
+#include "platform/ui.hpp"
 
 namespace ga {
 
-class MenuButtons : public Component {
+class MenuButtons : public Component, public Operable {
 public:
     static constexpr std::string_view kTypeName = "MenuButtons";
 
@@ -30,6 +31,13 @@ public:
     void on_create() override;
     void on_start() override;
     void visit_fields(FieldVisitor& v) override;
+    bool invoke(std::string_view operation, const std::vector<OpArg>& args) override;
+
+    // Starts a match: the scene is requested first, then the click sounds.
+    void PlayGame();
+
+private:
+    void raise_button_sound();
 };
 
 }  // namespace ga
