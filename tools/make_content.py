@@ -167,7 +167,7 @@ def character(k):
              renderer("sphere", [1, 0.85, 0.1, 1], (0.3, 0.3, 0.08)),
              {"type": "Animator", "animation": "spin", "speed": 0.6}, active=False),
         part("king", (0, 1.28, 0),
-             renderer("torus", [1, 0.8, 0.15, 1], (0.9, 0.9, 0.9)), active=False),
+             renderer("torus", [1, 0.8, 0.15, 1], (0.5, 0.9, 0.5)), active=False),
     ]
     for extra_name, comp, pos in extra:
         children.append(part(extra_name, pos, comp))
@@ -332,6 +332,15 @@ def arena(a):
     return {"template": f"Arena{a:02d}", "root": {"name": f"Arena{a:02d}", "position": [0, 0, 0], "children": objs}}
 
 
+def label_obj(name, pos, size, text, font, color, active=True):
+    o = {"name": name, "components": [
+        {"type": "UiRect", "anchoredPosition": list(pos), "sizeDelta": list(size)},
+        {"type": "Label", "text": text, "fontSize": font, "color": color}]}
+    if not active:
+        o["active"] = False
+    return o
+
+
 def play_scene():
     return {
         "name": "10 Play",
@@ -351,6 +360,8 @@ def play_scene():
             {"name": "Main Camera", "position": [0, 13, -9.5], "rotation": [54, 0, 0],
              "components": [{"type": "Camera", "main": True, "fieldOfView": 55},
                             {"type": "CameraFollow", "offset": CAMERA_OFFSET}]},
+            {"name": "Buttons", "components": [{"type": "ButtonManager",
+                                                "_continueButton": "Canvas/ResultWindow/Continue:Button"}]},
             {"name": "Score", "components": [{"type": "Win_Lose_Text", "_activePlayerCoins": "Canvas/Stars:Label"}]},
             {"name": "Audio", "components": [{"type": "ManageAudio", "_menuSounds": MENU_CLIPS,
                                               "_inGameSounds": MATCH_CLIPS}]},
@@ -369,7 +380,25 @@ def play_scene():
                 {"name": "ResultWindow", "active": False, "components": [
                     {"type": "UiRect", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
                      "sizeDelta": [560, 480]},
-                    {"type": "Image", "color": [0.1, 0.12, 0.2, 0.92]}]},
+                    {"type": "Image", "color": [0.1, 0.12, 0.2, 0.92]},
+                    {"type": "StatsWindow", "_kingImage": "Canvas/ResultWindow/King",
+                     "_sadImage": "Canvas/ResultWindow/Sad", "_myPlayerName": "Canvas/ResultWindow/Name:Label",
+                     "_killsNo": "Canvas/ResultWindow/Grabs:Label", "_starNo": "Canvas/ResultWindow/Stars:Label"}],
+                 "children": [
+                    label_obj("King", (0, 180), (500, 70), "YOU WIN!", 56, [1, 0.82, 0.2, 1], active=False),
+                    label_obj("Sad", (0, 180), (500, 70), "GRABBED!", 56, [0.55, 0.75, 1, 1], active=False),
+                    label_obj("Name", (0, 100), (500, 60), "", 44, [1, 1, 1, 1]),
+                    label_obj("GrabsCaption", (-90, 20), (260, 50), "GRABS", 34, [0.8, 0.85, 1, 1]),
+                    label_obj("Grabs", (120, 20), (160, 50), "0", 40, [1, 1, 1, 1]),
+                    label_obj("StarsCaption", (-90, -50), (260, 50), "STARS", 34, [0.8, 0.85, 1, 1]),
+                    label_obj("Stars", (120, -50), (160, 50), "0", 40, [1, 0.85, 0.2, 1]),
+                    {"name": "Continue", "components": [
+                        {"type": "UiRect", "anchoredPosition": [0, -170], "sizeDelta": [320, 90]},
+                        {"type": "Image", "color": [0.15, 0.75, 0.3, 1]},
+                        {"type": "Button", "image": "Canvas/ResultWindow/Continue:Image",
+                         "target": "Buttons:ButtonManager", "operation": "ContinueBtn"}],
+                     "children": [label_obj("Text", (0, 0), (320, 90), "CONTINUE", 44, [1, 1, 1, 1])]},
+                 ]},
             ]},
         ],
     }

@@ -1,0 +1,54 @@
+#include "game/match_display/button_manager.hpp"
+
+#include "game/audio/manage_audio.hpp"
+#include "game/match_display/win_lose_text.hpp"
+#include "game/progress/pref_keys.hpp"
+#include "platform/fields.hpp"
+#include "platform/prefs.hpp"
+#include "platform/scenes.hpp"
+
+namespace ga {
+
+void ButtonManager::visit_fields(FieldVisitor& v) {
+    v("_continueButton", _continueButton);
+    v("_rewardButton", _rewardButton);
+    v("_playerWatchedAd", _playerWatchedAd);
+    v("__coinsTotalPlayers", __coinsTotalPlayers);
+}
+
+void ButtonManager::on_frame() {
+    if (const auto* tally = scene().find_component<Win_Lose_Text>()) __coinsTotalPlayers = tally->coinsTotalPlayers;
+}
+
+bool ButtonManager::invoke(std::string_view operation, const std::vector<OpArg>& args) {
+    if (!args.empty()) return false;
+    if (operation == "ContinueBtn") ContinueBtn();
+    else if (operation == "WatchAdsBtn") WatchAdsBtn();
+    else if (operation == "PlayButtonSound") PlayButtonSound();
+    else return false;
+    return true;
+}
+
+void ButtonManager::ContinueBtn() { pay_out(1); }
+
+void ButtonManager::WatchAdsBtn() { pay_out(2); }
+
+void ButtonManager::PlayButtonSound() {
+    if (auto* audio = scene().find_component<ManageAudio>()) audio->_buttonPressed = 1;
+}
+
+void ButtonManager::pay_out(std::int32_t factor) {
+    // Before the first per-frame step there is no tally to pay: nothing at all happens.
+    if (!__coinsTotalPlayers.is_set() || __coinsTotalPlayers.size() == 0) return;
+    _playerWatchedAd = factor;
+    Prefs& prefs = services().prefs();
+    prefs.set_int(keys::kCoinsTotal, prefs.get_int(keys::kCoinsTotal) + _playerWatchedAd * __coinsTotalPlayers[0]);
+    DisableButton(_continueButton.get());
+    services().scenes().load(SceneManager::kMenuScene);
+}
+
+void ButtonManager::DisableButton(Button* _buttonToDisable_) {
+    if (_buttonToDisable_ && _buttonToDisable_->interactable) _buttonToDisable_->interactable = false;
+}
+
+}  // namespace ga
