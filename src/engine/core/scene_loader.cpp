@@ -197,7 +197,9 @@ void Builder::bind_component(Object& o, const std::string& path, const json& spe
     Component& c = scene_.new_component(o, *type);
     FieldCollector fields;
     c.visit_fields(fields);
-    for (const auto& [key, value] : spec.items()) {
+    for (const auto& item : spec.items()) {
+        const std::string& key = item.key();
+        const json& value = item.value();
         if (key == "type") continue;
         const std::string field = type_name + "." + key;
         if (key == "enabled") {
