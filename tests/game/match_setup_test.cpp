@@ -168,6 +168,34 @@ TEST(MatchSetupTest, DamagedOwnershipGivesBotsThePlayersKind) {
     ASSERT_EQ(w.log.lines.size(), 2u) << "the damaged array and the fallback";
 }
 
+TEST(MatchSetupTest, KindDrawsInterleaveWithSpawnPointsInSlotOrder) {
+    // Seeded replays rely on the exact order of draws during set-up: per bot
+    // slot, first its kind draw (only slots 2 and 4 make one), then its spawn
+    // point. Replaying that order on a generator of the same seed must give
+    // the same draws for every seed.
+    const std::vector<std::int32_t> kinds = {0, 1, 2, 4};
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        MatchWorld w(seed);
+        w.prefs.set_int(std::string(keys::kPlayerSelected), 4);
+        write_int_array(w.prefs, keys::kActivePrefabPlayers, owning({0, 1, 2, 4}));
+        w.load_match();
+
+        Random replay(seed);
+        std::int32_t middle = -1;
+        std::int32_t last = -1;
+        for (int slot = 1; slot <= 5; ++slot) {
+            if (slot == 2) middle = replay.range(0, 4);
+            if (slot == 4) last = replay.range(0, 4);
+            (void)replay.inside_unit_sphere();
+        }
+        InstantiatePlayer& d = w.director();
+        EXPECT_EQ(d.otherPlayerRandom, last);
+        EXPECT_EQ(d.plPrefabNo[2], static_cast<float>(kinds[static_cast<std::size_t>(middle)]));
+        EXPECT_EQ(d.plPrefabNo[4], static_cast<float>(kinds[static_cast<std::size_t>(last)]));
+    }
+}
+
 TEST(MatchSetupTest, SameSeedSameMatch) {
     auto positions = [](std::uint64_t seed) {
         MatchWorld w(seed);
