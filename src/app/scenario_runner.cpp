@@ -127,7 +127,8 @@ std::string ScenarioRunner::step(const std::string& line) {
     }
     if (j.contains("seed")) {
         if (auto e = only_keys({"seed"}); !e.empty()) return e;
-        if (!j["seed"].is_number_integer()) return "\"seed\" takes a whole number";
+        if (!j["seed"].is_number_integer() || j["seed"].get<std::int64_t>() < 0)
+            return "\"seed\" takes a whole number, 0 or more";
         engine.reseed(j["seed"].get<std::uint64_t>());
         return {};
     }
@@ -147,6 +148,7 @@ std::string ScenarioRunner::step(const std::string& line) {
         if (j.contains("dt")) {
             if (!j["dt"].is_number() || !(j["dt"].get<double>() > 0.0)) return "\"dt\" takes a positive number of seconds";
             dt = j["dt"].get<float>();
+            if (!(dt > 0.0f)) return "\"dt\" is too small to be a frame time";
         }
         const auto n = j["frames"].get<std::int64_t>();
         for (std::int64_t i = 0; i < n; ++i) {

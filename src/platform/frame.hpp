@@ -39,8 +39,8 @@ struct FrameTime {
     static constexpr float kPhysicsStep = 0.02f;
 
     float delta = 0.0f;          // this frame's time, seconds
-    double time = 0.0;           // sum of all frame times of this scene, seconds
-    std::uint64_t frame = 0;     // frames run in this scene, counting this one
+    double time = 0.0;           // sum of all frame times since the engine started, seconds
+    std::uint64_t frame = 0;     // frames run since the engine started, counting this one
 };
 
 struct NextFrame {};
