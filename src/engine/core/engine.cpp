@@ -108,16 +108,21 @@ void Engine::run_frame(float dt) {
     time_.time += static_cast<double>(dt);
     ++time_.frame;
 
-    if (load_requested_) switch_scene();
+    if (load_requested_) {
+        switch_scene();
+        phase_ended(FramePhase::scene_switch);
+    }
     SceneImpl* scene = scene_.get();
     if (scene) {
         scene->run_pending_starts();
+        phase_ended(FramePhase::starts);
 
         // Fixed physics steps: as many as fit into the time that has passed.
         physics_time_ = std::max(physics_time_, time_.time - kMaxPhysicsCatchUp);
         while (physics_time_ + static_cast<double>(FrameTime::kPhysicsStep) <= time_.time + 1e-9) {
             physics_time_ += static_cast<double>(FrameTime::kPhysicsStep);
             scene->run_physics_step();
+            phase_ended(FramePhase::physics_step);
             if (scene_.get() != scene) break;
         }
 
@@ -132,19 +137,28 @@ void Engine::run_frame(float dt) {
         clicks.swap(clicks_);
         for (Handle<Button>& b : clicks)
             if (Button* button = b.get()) button->press();
+        phase_ended(FramePhase::ui);
 
         scene->run_frame_steps();
+        phase_ended(FramePhase::frame_steps);
         scene->run_sequences();
+        phase_ended(FramePhase::sequences);
         scene->run_crowd(dt);
+        phase_ended(FramePhase::crowd);
         scene->run_animators(static_cast<float>(time_.time));
+        phase_ended(FramePhase::animators);
         scene->run_after_frame_steps();
+        phase_ended(FramePhase::after_frame);
         scene->run_removals();
+        phase_ended(FramePhase::removals);
         scene->sync_audio();
     } else {
         physics_time_ = time_.time;
     }
     if (config_.audio) config_.audio->update(dt);
+    phase_ended(FramePhase::audio);
     if (end_of_frame_) end_of_frame_();
+    phase_ended(FramePhase::end_of_frame);
 }
 
 std::string Engine::validate_assets() {

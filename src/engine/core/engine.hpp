@@ -13,6 +13,7 @@
 #include "engine/core/assets.hpp"
 #include "engine/core/backends.hpp"
 #include "engine/core/component_registry.hpp"
+#include "engine/core/frame_probe.hpp"
 #include "platform/ads.hpp"
 #include "platform/input.hpp"
 #include "platform/log.hpp"
@@ -84,8 +85,15 @@ public:
     // The frame's after-frame flush hook (the file store writes here).
     void set_end_of_frame_hook(std::function<void()> hook) { end_of_frame_ = std::move(hook); }
 
+    // Told as each phase of run_frame ends (null: nobody). Not owned; must
+    // outlive its use here.
+    void set_frame_probe(FrameProbe* probe) { probe_ = probe; }
+
 private:
     void switch_scene();
+    void phase_ended(FramePhase phase) {
+        if (probe_) probe_->phase_ended(phase);
+    }
 
     EngineConfig config_;
     Random random_;
@@ -100,6 +108,7 @@ private:
     std::mutex posted_mutex_;
     std::deque<std::function<void()>> posted_;
     std::function<void()> end_of_frame_;
+    FrameProbe* probe_ = nullptr;
 };
 
 }  // namespace ga
