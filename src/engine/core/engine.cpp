@@ -127,16 +127,16 @@ void Engine::run_frame(float dt) {
         }
 
         // Advertising reports, then UI clicks, then the per-frame steps.
-        std::deque<std::function<void()>> posted;
         {
             std::lock_guard<std::mutex> lock(posted_mutex_);
-            posted.swap(posted_);
+            running_posted_.swap(posted_);
         }
-        for (auto& work : posted) work();
-        std::vector<Handle<Button>> clicks;
-        clicks.swap(clicks_);
-        for (Handle<Button>& b : clicks)
+        for (auto& work : running_posted_) work();
+        running_posted_.clear();
+        running_clicks_.swap(clicks_);
+        for (Handle<Button>& b : running_clicks_)
             if (Button* button = b.get()) button->press();
+        running_clicks_.clear();
         phase_ended(FramePhase::ui);
 
         scene->run_frame_steps();
@@ -162,13 +162,17 @@ void Engine::run_frame(float dt) {
 }
 
 std::string Engine::validate_assets() {
+    // Nothing is activated in these scratch scenes, so nothing would ever
+    // reach a collision or navigation world: they get none (making a
+    // collision world is most of a scratch scene's cost).
+    constexpr auto kNoWorlds = SceneImpl::Worlds::none;
     for (const auto& [name, spec] : config_.assets->scenes()) {
-        SceneImpl scratch(*this, spec->name, spec->build_index);
+        SceneImpl scratch(*this, spec->name, spec->build_index, kNoWorlds);
         scratch.set_building(true);
         if (auto err = build_scene_objects(scratch, *spec)) return err->line();
     }
     for (const auto& [name, t] : config_.assets->templates()) {
-        SceneImpl scratch(*this, "validation", -1);
+        SceneImpl scratch(*this, "validation", -1, kNoWorlds);
         scratch.set_building(true);
         Object* root = nullptr;
         if (auto err = build_template_copy(scratch, *t, root)) return err->line();

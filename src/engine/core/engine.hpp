@@ -3,7 +3,6 @@
 // is global.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -106,7 +105,10 @@ private:
     double physics_time_ = 0.0;
     std::vector<Handle<Button>> clicks_;
     std::mutex posted_mutex_;
-    std::deque<std::function<void()>> posted_;
+    std::vector<std::function<void()>> posted_;
+    // Swapped with posted_ every frame, so a frame allocates nothing for it.
+    std::vector<std::function<void()>> running_posted_;
+    std::vector<Handle<Button>> running_clicks_;
     std::function<void()> end_of_frame_;
     FrameProbe* probe_ = nullptr;
 };

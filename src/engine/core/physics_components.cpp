@@ -41,8 +41,8 @@ void Collider::on_enable() {
         scene.register_collider(*this, -1);
         return;
     }
-    const Object& o = object();
-    const Pose pose{o.position(), o.rotation(), o.lossy_scale()};
+    const Object::Placement p = object().world_placement();
+    const Pose pose{p.position, p.rotation, p.scale};
     if (body < 0) {
         body = world->add(shape_of(*this), pose, isTrigger, isStatic);
     } else {

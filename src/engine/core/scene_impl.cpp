@@ -11,8 +11,9 @@
 
 namespace ga {
 
-SceneImpl::SceneImpl(Engine& engine, std::string name, int build_index)
+SceneImpl::SceneImpl(Engine& engine, std::string name, int build_index, Worlds worlds)
     : engine_(engine), name_(std::move(name)), build_index_(build_index), sequences_(engine.time()) {
+    if (worlds == Worlds::none) return;
     const BackendFactory& f = engine.backends();
     if (f.make_collision) collision_ = f.make_collision();
     if (f.make_nav) nav_ = f.make_nav();
@@ -202,11 +203,12 @@ void SceneImpl::run_physics_step() {
     run_list(physics_list_, &Component::on_physics_step);
     if (!collision_) return;
 
-    // Colliders follow their objects.
+    // Colliders follow their objects. A switched-off one is out of the
+    // world and is given its pose again when it comes back (on_enable).
     for (Collider* col : colliders_) {
-        if (!col || col->body < 0 || col->isStatic) continue;
-        const Object& o = col->object();
-        collision_->set_pose(col->body, Pose{o.position(), o.rotation(), o.lossy_scale()});
+        if (!col || col->body < 0 || col->isStatic || !col->live_enabled_) continue;
+        const Object::Placement p = col->object().world_placement();
+        collision_->set_pose(col->body, Pose{p.position, p.rotation, p.scale});
     }
     entries_.clear();
     collision_->detect_entries(entries_);

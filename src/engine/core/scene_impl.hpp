@@ -23,7 +23,11 @@ struct SceneSpec;
 
 class SceneImpl final : public Scene {
 public:
-    SceneImpl(Engine& engine, std::string name, int build_index);
+    // Whether the scene gets collision and navigation worlds from the
+    // engine's backends. A scene that is only built, never activated (the
+    // asset check), needs neither.
+    enum class Worlds { made, none };
+    SceneImpl(Engine& engine, std::string name, int build_index, Worlds worlds = Worlds::made);
     ~SceneImpl() override;
 
     // Scene
