@@ -91,6 +91,14 @@ public:
     virtual void warp(AgentId id, const Vec3& position) = 0;
     virtual Vec3 position(AgentId id) const = 0;
     virtual Vec3 velocity(AgentId id) const = 0;
+    // position(), velocity() and path_pending() in one call, as the engine
+    // reads them for every agent after each update.
+    struct AgentState {
+        Vec3 position;
+        Vec3 velocity;
+        bool path_pending = false;
+    };
+    virtual AgentState state(AgentId id) const { return {position(id), velocity(id), path_pending(id)}; }
     virtual void update(float dt) = 0;
 };
 

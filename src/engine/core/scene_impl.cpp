@@ -244,23 +244,42 @@ void SceneImpl::run_crowd(float dt) {
         if (!(p == a->written_position)) nav_->warp(a->agent, p);
     }
     nav_->update(dt);
-    for (NavMeshAgent* a : agents_) {
+    // Read every agent and work out the heading each wants before touching
+    // any object: a heading depends on the crowd's velocity alone, and
+    // computed back to back the agents' square roots and divisions overlap
+    // instead of waiting on one another.
+    crowd_reads_.resize(agents_.size());
+    for (std::size_t i = 0; i < agents_.size(); ++i) {
+        const NavMeshAgent* a = agents_[i];
+        CrowdRead& r = crowd_reads_[i];
+        r.turn = false;
         if (!a || a->agent < 0) continue;
+        r.state = nav_->state(a->agent);
+        if (!a->updateRotation) continue;
+        Vec3 v = r.state.velocity;
+        v.y = 0.0f;
+        if (length_squared(v) > 0.01f) {
+            r.turn = true;
+            r.want = look_rotation(v);
+        }
+    }
+    for (std::size_t i = 0; i < agents_.size(); ++i) {
+        NavMeshAgent* a = agents_[i];
+        if (!a || a->agent < 0) continue;
+        const CrowdRead& r = crowd_reads_[i];
         Object& o = a->object();
-        o.set_position(nav_->position(a->agent));
-        a->written_position = o.position();
-        a->pathPending = nav_->path_pending(a->agent);
-        if (a->updateRotation) {
-            Vec3 v = nav_->velocity(a->agent);
-            v.y = 0.0f;
-            if (length_squared(v) > 0.01f) {
-                const Quat want = look_rotation(v);
-                const Quat have = o.rotation();
-                const float cos_half = std::fabs(have.x * want.x + have.y * want.y + have.z * want.z + have.w * want.w);
-                const float angle_deg = 2.0f * std::acos(std::min(1.0f, cos_half)) * 57.29578f;
-                const float max_turn = a->angularSpeed * dt;
-                o.set_rotation(angle_deg <= max_turn ? want : slerp(have, want, max_turn / angle_deg));
-            }
+        o.set_position(r.state.position);
+        // A root keeps the position as given; under a parent it is what the
+        // round trip through the parent's transform gives back.
+        a->written_position = o.parent() ? o.position() : r.state.position;
+        a->pathPending = r.state.path_pending;
+        if (r.turn) {
+            const Quat& want = r.want;
+            const Quat have = o.rotation();
+            const float cos_half = std::fabs(have.x * want.x + have.y * want.y + have.z * want.z + have.w * want.w);
+            const float angle_deg = 2.0f * std::acos(std::min(1.0f, cos_half)) * 57.29578f;
+            const float max_turn = a->angularSpeed * dt;
+            o.set_rotation(angle_deg <= max_turn ? want : slerp(have, want, max_turn / angle_deg));
         }
     }
 }

@@ -132,6 +132,12 @@ private:
     std::vector<Collider*> body_to_collider_;          // by backend body id
     std::vector<CollisionBackend::Entry> entries_;     // reused per step
     std::vector<NavMeshAgent*> agents_;
+    struct CrowdRead {
+        NavBackend::AgentState state;
+        Quat want;
+        bool turn = false;  // moving fast enough to turn toward `want`
+    };
+    std::vector<CrowdRead> crowd_reads_;               // reused per crowd step, one per agent
     std::vector<Animator*> animators_;
     std::vector<AudioSource*> audio_sources_;
     std::vector<Component*> trigger_targets_;          // reused per contact

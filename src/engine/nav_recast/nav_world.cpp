@@ -300,6 +300,14 @@ ga::Vec3 NavWorld::velocity(AgentId id) const {
     return c != nullptr ? ga::Vec3{c->vel[0], c->vel[1], c->vel[2]} : ga::Vec3{};
 }
 
+NavWorld::AgentState NavWorld::state(AgentId id) const {
+    const State::Agent* a = state_->find(id);
+    if (a == nullptr) return {};
+    const dtCrowdAgent* c = state_->crowd_agent(*a);
+    if (c == nullptr) return {a->waiting_position, {}, false};
+    return {{c->npos[0], c->npos[1], c->npos[2]}, {c->vel[0], c->vel[1], c->vel[2]}, is_pending(c->targetState)};
+}
+
 int NavWorld::agent_count() const { return static_cast<int>(state_->agents.size()); }
 
 void NavWorld::update(float dt) {

@@ -97,6 +97,14 @@ public:
     ga::Vec3 velocity(AgentId id) const;
     int agent_count() const;
 
+    // position(), velocity() and path_pending() from one look-up.
+    struct AgentState {
+        ga::Vec3 position;
+        ga::Vec3 velocity;
+        bool path_pending = false;
+    };
+    AgentState state(AgentId id) const;
+
     // Advances the crowd by dt seconds (one DetourCrowd update): plans
     // pending paths, steers, moves agents along the mesh surface and pushes
     // overlapping agents apart. dt <= 0 does nothing.

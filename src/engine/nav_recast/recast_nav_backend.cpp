@@ -37,6 +37,10 @@ public:
     void warp(AgentId id, const Vec3& position) override { world_.warp(id, position); }
     Vec3 position(AgentId id) const override { return world_.position(id); }
     Vec3 velocity(AgentId id) const override { return world_.velocity(id); }
+    AgentState state(AgentId id) const override {
+        const nav::NavWorld::AgentState s = world_.state(id);
+        return {s.position, s.velocity, s.path_pending};
+    }
     void update(float dt) override { world_.update(dt); }
 
 private:
