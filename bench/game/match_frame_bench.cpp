@@ -10,6 +10,7 @@
 #include "engine/core/scene_impl.hpp"
 #include "headless_match.hpp"
 #include "phase_clock.hpp"
+#include "tick_clock.hpp"
 #include "timing_samples.hpp"
 
 namespace ga::bench {
@@ -26,13 +27,14 @@ bool keep_playing(HeadlessMatch& m) {
 void BM_MatchFrame(benchmark::State& state) {
     HeadlessMatch m;
     m.start_next_match();
+    const TickClock clock;
     TimingSamples frames;
     for (auto _ : state) {
         keep_playing(m);
         m.steer();
-        const Clock::time_point t0 = Clock::now();
+        const TickClock::Ticks t0 = TickClock::now();
         m.run_frame();
-        const double s = seconds_between(t0, Clock::now());
+        const double s = clock.seconds(t0, TickClock::now());
         state.SetIterationTime(s);
         frames.add(s);
     }

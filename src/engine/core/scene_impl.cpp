@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.hpp"
+#include "engine/core/look_rotations.hpp"
 #include "engine/core/scene_loader.hpp"
 #include "platform/audio.hpp"
 #include "platform/navigation.hpp"
@@ -245,24 +246,27 @@ void SceneImpl::run_crowd(float dt) {
     }
     nav_->update(dt);
     // Read every agent and work out the heading each wants before touching
-    // any object: a heading depends on the crowd's velocity alone, and
-    // computed back to back the agents' square roots and divisions overlap
-    // instead of waiting on one another.
+    // any object: a heading depends on the crowd's velocity alone, so all of
+    // them go through look_rotations together (four at a time side by side,
+    // where one by one each would wait on its own square roots and divisions).
     crowd_reads_.resize(agents_.size());
+    crowd_headings_.clear();
     for (std::size_t i = 0; i < agents_.size(); ++i) {
         const NavMeshAgent* a = agents_[i];
         CrowdRead& r = crowd_reads_[i];
-        r.turn = false;
+        r.heading = CrowdRead::kNoTurn;
         if (!a || a->agent < 0) continue;
         r.state = nav_->state(a->agent);
         if (!a->updateRotation) continue;
         Vec3 v = r.state.velocity;
         v.y = 0.0f;
         if (length_squared(v) > 0.01f) {
-            r.turn = true;
-            r.want = look_rotation(v);
+            r.heading = crowd_headings_.size();
+            crowd_headings_.push_back(v);
         }
     }
+    crowd_wants_.resize(crowd_headings_.size());
+    look_rotations(crowd_headings_, kWorldUp, crowd_wants_);
     for (std::size_t i = 0; i < agents_.size(); ++i) {
         NavMeshAgent* a = agents_[i];
         if (!a || a->agent < 0) continue;
@@ -273,8 +277,8 @@ void SceneImpl::run_crowd(float dt) {
         // round trip through the parent's transform gives back.
         a->written_position = o.parent() ? o.position() : r.state.position;
         a->pathPending = r.state.path_pending;
-        if (r.turn) {
-            const Quat& want = r.want;
+        if (r.heading != CrowdRead::kNoTurn) {
+            const Quat& want = crowd_wants_[r.heading];
             const Quat have = o.rotation();
             const float cos_half = std::fabs(have.x * want.x + have.y * want.y + have.z * want.z + have.w * want.w);
             const float angle_deg = 2.0f * std::acos(std::min(1.0f, cos_half)) * 57.29578f;

@@ -132,12 +132,16 @@ private:
     std::vector<Collider*> body_to_collider_;          // by backend body id
     std::vector<CollisionBackend::Entry> entries_;     // reused per step
     std::vector<NavMeshAgent*> agents_;
+    // Reused by every crowd step: one read per agent, and the directions of
+    // the agents moving fast enough to turn with the headings they want.
     struct CrowdRead {
+        static constexpr std::size_t kNoTurn = static_cast<std::size_t>(-1);
         NavBackend::AgentState state;
-        Quat want;
-        bool turn = false;  // moving fast enough to turn toward `want`
+        std::size_t heading = kNoTurn;  // index into crowd_headings_ / crowd_wants_
     };
-    std::vector<CrowdRead> crowd_reads_;               // reused per crowd step, one per agent
+    std::vector<CrowdRead> crowd_reads_;
+    std::vector<Vec3> crowd_headings_;
+    std::vector<Quat> crowd_wants_;
     std::vector<Animator*> animators_;
     std::vector<AudioSource*> audio_sources_;
     std::vector<Component*> trigger_targets_;          // reused per contact
