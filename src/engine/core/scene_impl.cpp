@@ -281,9 +281,13 @@ void SceneImpl::run_crowd(float dt) {
             const Quat& want = crowd_wants_[r.heading];
             const Quat have = o.rotation();
             const float cos_half = std::fabs(have.x * want.x + have.y * want.y + have.z * want.z + have.w * want.w);
-            const float angle_deg = 2.0f * std::acos(std::min(1.0f, cos_half)) * 57.29578f;
             const float max_turn = a->angularSpeed * dt;
-            o.set_rotation(angle_deg <= max_turn ? want : slerp(have, want, max_turn / angle_deg));
+            if (turn_limit_.surely_within(cos_half, max_turn)) {
+                o.set_rotation(want);
+            } else {
+                const float angle_deg = TurnLimit::exact_angle_deg(cos_half);
+                o.set_rotation(angle_deg <= max_turn ? want : slerp(have, want, max_turn / angle_deg));
+            }
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "engine/core/backends.hpp"
 #include "engine/core/component_registry.hpp"
 #include "engine/core/sequence_runner.hpp"
+#include "engine/core/turn_limit.hpp"
 #include "platform/scenes.hpp"
 
 namespace ga {
@@ -142,6 +143,7 @@ private:
     std::vector<CrowdRead> crowd_reads_;
     std::vector<Vec3> crowd_headings_;
     std::vector<Quat> crowd_wants_;
+    TurnLimit turn_limit_;
     std::vector<Animator*> animators_;
     std::vector<AudioSource*> audio_sources_;
     std::vector<Component*> trigger_targets_;          // reused per contact
