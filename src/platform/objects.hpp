@@ -216,14 +216,6 @@ public:
     const Vec3& local_scale() const { return local_scale_; }
     void set_local_scale(const Vec3& s);
     Vec3 lossy_scale() const;  // product of local scales up the chain
-    // position(), rotation() and lossy_scale() together, bit for bit the
-    // same, from one walk up the parents (for engine code that wants all three).
-    struct Placement {
-        Vec3 position;
-        Quat rotation;
-        Vec3 scale;
-    };
-    Placement world_placement() const;
     // Local point to world point, through every parent.
     Vec3 transform_point(const Vec3& local) const;
     Vec3 inverse_transform_point(const Vec3& world) const;

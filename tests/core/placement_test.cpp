@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "engine/core/world_placement.hpp"
 #include "platform/camera.hpp"
 #include "platform/ui.hpp"
 #include "test_world.hpp"
@@ -59,7 +60,7 @@ protected:
 
 TEST_P(WorldPlacementTest, OneWalkGivesTheSeparateWalksBitForBit) {
     const Object& o = chain(GetParam().depth);
-    const Object::Placement p = o.world_placement();
+    const WorldPlacement p = world_placement(o);
     EXPECT_TRUE(same_bits(p.position, o.position()));
     EXPECT_TRUE(same_bits(p.rotation, o.rotation()));
     EXPECT_TRUE(same_bits(p.scale, o.lossy_scale()));

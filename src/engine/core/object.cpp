@@ -114,36 +114,6 @@ Vec3 Object::lossy_scale() const {
     return parent_ ? scale(parent_->lossy_scale(), local_scale_) : local_scale_;
 }
 
-Object::Placement Object::world_placement() const {
-    if (!parent_) return {local_position_, local_rotation_, local_scale_};
-    // The chain from this object's parent up to its root; deeper ones than
-    // this take the three separate walks.
-    constexpr std::size_t kMaxDepth = 16;
-    const Object* chain[kMaxDepth];
-    std::size_t depth = 0;
-    for (const Object* o = parent_; o; o = o->parent_) {
-        if (depth == kMaxDepth) return {position(), rotation(), lossy_scale()};
-        chain[depth++] = o;
-    }
-    // The same operations in the same order as transform_point (innermost
-    // first) and rotation() / lossy_scale() (root first).
-    Placement out;
-    out.position = local_position_;
-    for (std::size_t i = 0; i < depth; ++i) {
-        const Object& o = *chain[i];
-        out.position = rotate(o.local_rotation_, scale(o.local_scale_, out.position)) + o.local_position_;
-    }
-    out.rotation = chain[depth - 1]->local_rotation_;
-    out.scale = chain[depth - 1]->local_scale_;
-    for (std::size_t i = depth - 1; i-- > 0;) {
-        out.rotation = out.rotation * chain[i]->local_rotation_;
-        out.scale = scale(out.scale, chain[i]->local_scale_);
-    }
-    out.rotation = out.rotation * local_rotation_;
-    out.scale = scale(out.scale, local_scale_);
-    return out;
-}
-
 Component& Object::add_component_of(TypeId type) {
     auto& scene = *static_cast<SceneImpl*>(scene_);
     const ComponentType* t = scene.engine().registry().find(type);

@@ -5,6 +5,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/look_rotations.hpp"
 #include "engine/core/scene_loader.hpp"
+#include "engine/core/world_placement.hpp"
 #include "platform/audio.hpp"
 #include "platform/navigation.hpp"
 #include "platform/physics.hpp"
@@ -208,7 +209,7 @@ void SceneImpl::run_physics_step() {
     // world and is given its pose again when it comes back (on_enable).
     for (Collider* col : colliders_) {
         if (!col || col->body < 0 || col->isStatic || !col->live_enabled_) continue;
-        const Object::Placement p = col->object().world_placement();
+        const WorldPlacement p = world_placement(col->object());
         collision_->set_pose(col->body, Pose{p.position, p.rotation, p.scale});
     }
     entries_.clear();
