@@ -1,7 +1,8 @@
 // Shortcuts the frame takes must give exactly what the plain calls give:
 // the one-walk world placement against position(), rotation() and
 // lossy_scale(); the allocation-free main-camera search against its
-// depth-first rule; a held tool's cached rotation against its field.
+// depth-first rule; a held tool's cached rotation against its field; the
+// scene's remembered find_component answers against additions and removals.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -168,6 +169,40 @@ TEST_F(HeldToolTest, FollowsAChangeOfAnimation) {
     world.frames(1);
     EXPECT_TRUE(same_bits(tool->local_position(), Vec3{0.2f, 0.5f, 0.1f}));
     EXPECT_TRUE(same_bits(tool->local_rotation(), from_euler_degrees({10, 20, 30})));
+}
+
+// ---- find_component ------------------------------------------------------
+
+TEST(FindComponentTest, AnswersFollowAdditionsAndRemovals) {
+    TestWorld world;
+    world.add_scene(R"({"name": "S", "buildIndex": 0, "objects": [{"name": "A"}, {"name": "B"}]})");
+    world.start();
+    SceneImpl& scene = world.load("S");
+    Object* a = scene.find("A");
+    Object* b = scene.find("B");
+    EXPECT_EQ(scene.find_component<Animator>(), nullptr);
+    EXPECT_EQ(scene.find_component<Label>(), nullptr);
+
+    Animator& first = a->add_component<Animator>();
+    EXPECT_EQ(scene.find_component<Animator>(), &first) << "a type asked for before it existed";
+    Animator& second = b->add_component<Animator>();
+    EXPECT_EQ(scene.find_component<Animator>(), &first) << "the first created wins";
+    EXPECT_EQ(scene.find_component<Label>(), nullptr);
+
+    a->remove_component(first);
+    world.frames(1);
+    EXPECT_EQ(scene.find_component<Animator>(), &second);
+    Animator& third = a->add_component<Animator>();
+    EXPECT_EQ(scene.find_component<Animator>(), &second);
+    b->remove_component(second);
+    world.frames(1);
+    EXPECT_EQ(scene.find_component<Animator>(), &third);
+    a->remove_component(third);
+    world.frames(1);
+    EXPECT_EQ(scene.find_component<Animator>(), nullptr);
+    EXPECT_EQ(scene.find_component<Label>(), nullptr);
+    Label& label = b->add_component<Label>();
+    EXPECT_EQ(scene.find_component<Label>(), &label);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ SceneImpl::~SceneImpl() {
     for (Slot& s : slots_) {
         if (s.component) s.component->removed_ = true;
     }
+    ++components_epoch_;
     for (Slot& s : slots_) s.component.reset();
     objects_.clear();
     nav_.reset();
@@ -60,11 +61,20 @@ Object* SceneImpl::find(std::string_view path) const {
 }
 
 Component* SceneImpl::find_component_of(TypeId type) const {
-    auto it = by_type_.find(type);
-    if (it == by_type_.end()) return nullptr;
-    for (Component* c : it->second)
-        if (c && !c->removed_) return c;
-    return nullptr;
+    // Game code asks for the same few types every step; the answer only
+    // changes when a component is added or removed.
+    FoundType& cached = found_types_[reinterpret_cast<std::uintptr_t>(type) % found_types_.size()];
+    if (cached.type == type && cached.epoch == components_epoch_) return cached.found;
+    Component* found = nullptr;
+    if (auto it = by_type_.find(type); it != by_type_.end()) {
+        for (Component* c : it->second)
+            if (c && !c->removed_) {
+                found = c;
+                break;
+            }
+    }
+    cached = FoundType{type, components_epoch_, found};
+    return found;
 }
 
 Object& SceneImpl::new_object(std::string name, Object* parent, bool active) {
@@ -102,6 +112,7 @@ Component& SceneImpl::new_component(Object& o, const ComponentType& type) {
     raw->generation_ = slots_[slot].generation;
     o.components_.push_back(raw);
     by_type_[type.id].push_back(raw);
+    ++components_epoch_;
     if (type.steps & kStepPhysics) physics_list_.push_back(raw);
     if (type.steps & kStepFrame) frame_list_.push_back(raw);
     if (type.steps & kStepAfterFrame) after_list_.push_back(raw);
@@ -330,6 +341,7 @@ void SceneImpl::run_removals() {
 void SceneImpl::destroy_component(Component& c) {
     deactivate_component(c);
     c.removed_ = true;
+    ++components_epoch_;
     c.runnable_ = false;
     Object& o = *c.object_;
     std::erase(o.components_, &c);

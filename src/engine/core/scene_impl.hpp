@@ -2,6 +2,8 @@
 // sequence runner and the scene's collision and navigation worlds.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -118,6 +120,15 @@ private:
     std::vector<Component*> after_list_;
     bool lists_dirty_ = false;
     std::unordered_map<TypeId, std::vector<Component*>> by_type_;
+    // find_component_of's recent answers, valid while components_epoch_ is
+    // unchanged (it moves on whenever a component is added or removed).
+    struct FoundType {
+        TypeId type = nullptr;
+        std::uint64_t epoch = 0;
+        Component* found = nullptr;
+    };
+    mutable std::array<FoundType, 8> found_types_{};
+    std::uint64_t components_epoch_ = 1;
     std::vector<Component*> pending_starts_;
 
     struct Removal {
