@@ -9,23 +9,32 @@
 #include "engine/core/scene_impl.hpp"
 #include "headless_match.hpp"
 #include "phase_clock.hpp"
+#include "tick_clock.hpp"
 #include "timing_samples.hpp"
 
 namespace ga::bench {
 namespace {
 
-void BM_MatchSetup(benchmark::State& state) {
+// first_time: every set-up bakes its arena (the engine's keep of finished
+// bakes is dropped before each, untimed); arena_played_before: all twenty
+// arenas were played once first, so every bake comes from the keep.
+void BM_MatchSetup(benchmark::State& state, bool arenas_played_before) {
     HeadlessMatch m;
+    if (arenas_played_before) {
+        for (int arena = 0; arena < 20; ++arena) m.start_next_match();
+    }
     PhaseClock clock;
+    const TickClock ticks;
     m.engine().set_frame_probe(&clock);
     TimingSamples setup, build;
     for (auto _ : state) {
         m.back_to_menu();
-        const Clock::time_point t0 = Clock::now();
+        if (!arenas_played_before) m.engine().drop_backend_keeps();
+        const TickClock::Ticks t0 = TickClock::now();
         m.request_next_match();
         clock.begin_frame();
         m.run_frame();
-        const double s = seconds_between(t0, Clock::now());
+        const double s = ticks.seconds(t0, TickClock::now());
         state.SetIterationTime(s);
         setup.add(s);
         build.add(clock.seconds(FramePhase::scene_switch));
@@ -35,7 +44,10 @@ void BM_MatchSetup(benchmark::State& state) {
     state.counters["setup_max_ms"] = setup.quantile(1.0) * 1e3;
     state.counters["scene_build_p50_ms"] = build.quantile(0.5) * 1e3;
 }
-BENCHMARK(BM_MatchSetup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100)->Repetitions(3);
+BENCHMARK_CAPTURE(BM_MatchSetup, first_time, false)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100)->Repetitions(3);
+BENCHMARK_CAPTURE(BM_MatchSetup, arena_played_before, true)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100)->Repetitions(3);
 
 }  // namespace
 }  // namespace ga::bench

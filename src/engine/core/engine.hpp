@@ -81,6 +81,14 @@ public:
     // any step, to report broken data before play starts. Empty when fine.
     std::string validate_assets();
 
+    // Shared by the navigation worlds of every scene of this engine (see
+    // NavBackend::share_keep).
+    std::shared_ptr<BackendKeep>& nav_keep() { return nav_keep_; }
+    // Lets go of what the backends keep across scenes, so the next scene
+    // starts cold (for tests and benchmarks of first-time costs). Scenes
+    // made before keep using the old one.
+    void drop_backend_keeps() { nav_keep_.reset(); }
+
     // The frame's after-frame flush hook (the file store writes here).
     void set_end_of_frame_hook(std::function<void()> hook) { end_of_frame_ = std::move(hook); }
 
@@ -99,6 +107,7 @@ private:
     FrameTime time_;
     Input input_;
     std::unique_ptr<AdService> null_ads_;
+    std::shared_ptr<BackendKeep> nav_keep_;
     std::unique_ptr<SceneImpl> scene_;
     std::string pending_load_;
     bool load_requested_ = false;

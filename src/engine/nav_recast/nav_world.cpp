@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/nav_recast/area_mapping.hpp"
+#include "engine/nav_recast/bake_shelf.hpp"
 #include "engine/nav_recast/crowd_tuning.hpp"
 #include "engine/nav_recast/detour_handles.hpp"
 #include "engine/nav_recast/recast_bake.hpp"
@@ -137,9 +138,24 @@ NavWorld::~NavWorld() = default;
 NavWorld::NavWorld(NavWorld&&) noexcept = default;
 NavWorld& NavWorld::operator=(NavWorld&&) noexcept = default;
 
-bool NavWorld::bake(std::span<const AreaMesh> meshes, const BakeSettings& settings, std::string& error) {
+bool NavWorld::bake(std::span<const AreaMesh> meshes, const BakeSettings& settings, std::string& error,
+                    BakeShelf* shelf) {
     error.clear();
-    NavMeshPtr mesh = detail::bake_navmesh(meshes, settings, error);
+    NavMeshPtr mesh;
+    if (shelf == nullptr) {
+        mesh = detail::bake_navmesh(meshes, settings, error);
+    } else {
+        std::string key = BakeShelf::key_of(meshes, settings);
+        if (const std::vector<unsigned char>* kept = shelf->find(key)) {
+            mesh = detail::load_tile(*kept, error);
+        } else {
+            std::vector<unsigned char> tile = detail::bake_tile(meshes, settings, error);
+            if (!tile.empty()) {
+                mesh = detail::load_tile(tile, error);
+                if (mesh) shelf->keep(std::move(key), std::move(tile));
+            }
+        }
+    }
     if (!mesh) {
         return false;
     }

@@ -26,6 +26,8 @@
 
 namespace ga::nav {
 
+class BakeShelf;
+
 class NavWorld {
 public:
     // Most agents one world moves at a time; add_agent refuses more.
@@ -49,7 +51,12 @@ public:
     // re-added where they stand, snapped onto the new mesh; a destination
     // they were walking to is requested again, so they are path-pending and
     // their velocity restarts from zero.
-    bool bake(std::span<const AreaMesh> meshes, const BakeSettings& settings, std::string& error);
+    //
+    // With a shelf, a bake of meshes and settings the shelf has seen loads
+    // the tile kept there instead of running Recast (the same navmesh, byte
+    // for byte), and a new bake is kept on it.
+    bool bake(std::span<const AreaMesh> meshes, const BakeSettings& settings, std::string& error,
+              BakeShelf* shelf = nullptr);
     bool has_mesh() const;
 
     // Nearest mesh point to p within `max_distance` (a true distance, not a
