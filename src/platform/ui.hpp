@@ -92,9 +92,17 @@ public:
     void visit_fields(FieldVisitor& v) override;
 
 private:
+    enum class Motion : std::uint8_t { none, pulse, bob, spin, hold };
     bool has_base_ = false;
     Vec3 base_position_{};
     Vec3 base_scale_{1.0f, 1.0f, 1.0f};
+    // Worked out again only when `animation` or `holdRotation` change, so
+    // a held tool costs no trigonometry per frame.
+    std::string motion_text_;  // the `animation` that motion_ was read from
+    Motion motion_ = Motion::none;
+    bool has_hold_rotation_ = false;
+    Vec3 hold_rotation_degrees_{};  // the `holdRotation` that hold_rotation_ was made from
+    Quat hold_rotation_{};
 };
 
 class Label : public Component {

@@ -45,6 +45,32 @@ TEST_F(NavWorldTest, UnknownIdsAreHarmless) {
     EXPECT_EQ(world.agent_count(), 0);
 }
 
+TEST_F(NavWorldTest, StateReadsWhatTheSeparateCallsRead) {
+    bake(floor_with_box());
+    const AgentId walking = world.add_agent({-6.0f, 0.0f, 0.0f}, {});
+    const AgentId standing = world.add_agent({6.0f, 0.0f, 6.0f}, {});
+    const AgentId waiting = world.add_agent({50.0f, 0.0f, 0.0f}, {});  // off the mesh
+    const AgentId removed = world.add_agent({0.0f, 0.0f, -6.0f}, {});
+    world.remove_agent(removed);
+    ASSERT_TRUE(world.set_destination(walking, {6.0f, 0.0f, 0.0f}));
+    const auto same = [&](AgentId id) {
+        const NavWorld::AgentState s = world.state(id);
+        EXPECT_EQ(s.position, world.position(id)) << id;
+        EXPECT_EQ(s.velocity, world.velocity(id)) << id;
+        EXPECT_EQ(s.path_pending, world.path_pending(id)) << id;
+    };
+    for (const AgentId id : {walking, standing, waiting, removed, 99}) same(id);
+    const bool saw_pending = world.state(walking).path_pending;
+    bool saw_moving = false;
+    run(2.0f, [&] {
+        for (const AgentId id : {walking, standing, waiting, removed, 99}) same(id);
+        saw_moving = saw_moving || ga::length(world.state(walking).velocity) > 0.5f;
+        return true;
+    });
+    EXPECT_TRUE(saw_pending);
+    EXPECT_TRUE(saw_moving);
+}
+
 TEST_F(NavWorldTest, AgentsWaitWithoutAMeshAndJoinOnBake) {
     const ga::Vec3 spawn{2.0f, 0.5f, 3.0f};
     const AgentId id = world.add_agent(spawn, {});

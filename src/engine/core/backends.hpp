@@ -52,6 +52,14 @@ public:
     virtual void detect_entries(std::vector<Entry>& entered) = 0;
 };
 
+// What a backend keeps for a whole game instance, across its scenes (the
+// navigation backend's finished bakes). Held by the engine and by the
+// backends that use it; only the backend that made it knows what is inside.
+class BackendKeep {
+public:
+    virtual ~BackendKeep() = default;
+};
+
 // ---- navigation ---------------------------------------------------------
 
 struct NavGeometry {
@@ -91,7 +99,20 @@ public:
     virtual void warp(AgentId id, const Vec3& position) = 0;
     virtual Vec3 position(AgentId id) const = 0;
     virtual Vec3 velocity(AgentId id) const = 0;
+    // position(), velocity() and path_pending() in one call, as the engine
+    // reads them for every agent after each update.
+    struct AgentState {
+        Vec3 position;
+        Vec3 velocity;
+        bool path_pending = false;
+    };
+    virtual AgentState state(AgentId id) const { return {position(id), velocity(id), path_pending(id)}; }
     virtual void update(float dt) = 0;
+    // Called once, right after the backend is made for a scene, with the
+    // engine's navigation keep: empty at first, afterwards whatever a backend
+    // of this engine left there. A backend may reuse what it finds (a bake of
+    // the same geometry) as long as that changes no result.
+    virtual void share_keep(std::shared_ptr<BackendKeep>& keep) { (void)keep; }
 };
 
 // ---- audio --------------------------------------------------------------

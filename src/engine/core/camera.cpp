@@ -42,21 +42,27 @@ void Camera::visit_fields(FieldVisitor& v) {
     v("background", background);
 }
 
-Camera* main_camera(const Scene& scene) {
-    // Few cameras exist; look through the scene's objects in creation order.
-    std::vector<Object*> stack(scene.roots().rbegin(), scene.roots().rend());
-    while (!stack.empty()) {
-        Object* o = stack.back();
-        stack.pop_back();
-        if (!o->active_in_hierarchy()) continue;
-        for (Component* c : o->components()) {
-            if (c->type_id() == type_id_of<Camera>()) {
-                auto* cam = static_cast<Camera*>(c);
-                if (cam->main && cam->enabled()) return cam;
-            }
+namespace {
+// Depth first, parents before children, in creation order; skips switched-off branches.
+Camera* first_main_camera(const Object& o) {
+    if (!o.active_in_hierarchy()) return nullptr;
+    for (Component* c : o.components()) {
+        if (c->type_id() == type_id_of<Camera>()) {
+            auto* cam = static_cast<Camera*>(c);
+            if (cam->main && cam->enabled()) return cam;
         }
-        for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
     }
+    for (const Object* child : o.children())
+        if (Camera* cam = first_main_camera(*child)) return cam;
+    return nullptr;
+}
+}  // namespace
+
+Camera* main_camera(const Scene& scene) {
+    // Few cameras exist, and the match asks every physics step: a walk
+    // that allocates nothing.
+    for (const Object* root : scene.roots())
+        if (Camera* cam = first_main_camera(*root)) return cam;
     return nullptr;
 }
 

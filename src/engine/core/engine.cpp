@@ -108,53 +108,71 @@ void Engine::run_frame(float dt) {
     time_.time += static_cast<double>(dt);
     ++time_.frame;
 
-    if (load_requested_) switch_scene();
+    if (load_requested_) {
+        switch_scene();
+        phase_ended(FramePhase::scene_switch);
+    }
     SceneImpl* scene = scene_.get();
     if (scene) {
         scene->run_pending_starts();
+        phase_ended(FramePhase::starts);
 
         // Fixed physics steps: as many as fit into the time that has passed.
         physics_time_ = std::max(physics_time_, time_.time - kMaxPhysicsCatchUp);
         while (physics_time_ + static_cast<double>(FrameTime::kPhysicsStep) <= time_.time + 1e-9) {
             physics_time_ += static_cast<double>(FrameTime::kPhysicsStep);
             scene->run_physics_step();
+            phase_ended(FramePhase::physics_step);
             if (scene_.get() != scene) break;
         }
 
         // Advertising reports, then UI clicks, then the per-frame steps.
-        std::deque<std::function<void()>> posted;
         {
             std::lock_guard<std::mutex> lock(posted_mutex_);
-            posted.swap(posted_);
+            running_posted_.swap(posted_);
         }
-        for (auto& work : posted) work();
-        std::vector<Handle<Button>> clicks;
-        clicks.swap(clicks_);
-        for (Handle<Button>& b : clicks)
+        for (auto& work : running_posted_) work();
+        running_posted_.clear();
+        running_clicks_.swap(clicks_);
+        for (Handle<Button>& b : running_clicks_)
             if (Button* button = b.get()) button->press();
+        running_clicks_.clear();
+        phase_ended(FramePhase::ui);
 
         scene->run_frame_steps();
+        phase_ended(FramePhase::frame_steps);
         scene->run_sequences();
+        phase_ended(FramePhase::sequences);
         scene->run_crowd(dt);
+        phase_ended(FramePhase::crowd);
         scene->run_animators(static_cast<float>(time_.time));
+        phase_ended(FramePhase::animators);
         scene->run_after_frame_steps();
+        phase_ended(FramePhase::after_frame);
         scene->run_removals();
+        phase_ended(FramePhase::removals);
         scene->sync_audio();
     } else {
         physics_time_ = time_.time;
     }
     if (config_.audio) config_.audio->update(dt);
+    phase_ended(FramePhase::audio);
     if (end_of_frame_) end_of_frame_();
+    phase_ended(FramePhase::end_of_frame);
 }
 
 std::string Engine::validate_assets() {
+    // Nothing is activated in these scratch scenes, so nothing would ever
+    // reach a collision or navigation world: they get none (making a
+    // collision world is most of a scratch scene's cost).
+    constexpr auto kNoWorlds = SceneImpl::Worlds::none;
     for (const auto& [name, spec] : config_.assets->scenes()) {
-        SceneImpl scratch(*this, spec->name, spec->build_index);
+        SceneImpl scratch(*this, spec->name, spec->build_index, kNoWorlds);
         scratch.set_building(true);
         if (auto err = build_scene_objects(scratch, *spec)) return err->line();
     }
     for (const auto& [name, t] : config_.assets->templates()) {
-        SceneImpl scratch(*this, "validation", -1);
+        SceneImpl scratch(*this, "validation", -1, kNoWorlds);
         scratch.set_building(true);
         Object* root = nullptr;
         if (auto err = build_template_copy(scratch, *t, root)) return err->line();

@@ -3,7 +3,6 @@
 // is global.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -13,6 +12,7 @@
 #include "engine/core/assets.hpp"
 #include "engine/core/backends.hpp"
 #include "engine/core/component_registry.hpp"
+#include "engine/core/frame_probe.hpp"
 #include "platform/ads.hpp"
 #include "platform/input.hpp"
 #include "platform/log.hpp"
@@ -81,25 +81,45 @@ public:
     // any step, to report broken data before play starts. Empty when fine.
     std::string validate_assets();
 
+    // Shared by the navigation worlds of every scene of this engine (see
+    // NavBackend::share_keep).
+    std::shared_ptr<BackendKeep>& nav_keep() { return nav_keep_; }
+    // Lets go of what the backends keep across scenes, so the next scene
+    // starts cold (for tests and benchmarks of first-time costs). Scenes
+    // made before keep using the old one.
+    void drop_backend_keeps() { nav_keep_.reset(); }
+
     // The frame's after-frame flush hook (the file store writes here).
     void set_end_of_frame_hook(std::function<void()> hook) { end_of_frame_ = std::move(hook); }
 
+    // Told as each phase of run_frame ends (null: nobody). Not owned; must
+    // outlive its use here.
+    void set_frame_probe(FrameProbe* probe) { probe_ = probe; }
+
 private:
     void switch_scene();
+    void phase_ended(FramePhase phase) {
+        if (probe_) probe_->phase_ended(phase);
+    }
 
     EngineConfig config_;
     Random random_;
     FrameTime time_;
     Input input_;
     std::unique_ptr<AdService> null_ads_;
+    std::shared_ptr<BackendKeep> nav_keep_;
     std::unique_ptr<SceneImpl> scene_;
     std::string pending_load_;
     bool load_requested_ = false;
     double physics_time_ = 0.0;
     std::vector<Handle<Button>> clicks_;
     std::mutex posted_mutex_;
-    std::deque<std::function<void()>> posted_;
+    std::vector<std::function<void()>> posted_;
+    // Swapped with posted_ every frame, so a frame allocates nothing for it.
+    std::vector<std::function<void()>> running_posted_;
+    std::vector<Handle<Button>> running_clicks_;
     std::function<void()> end_of_frame_;
+    FrameProbe* probe_ = nullptr;
 };
 
 }  // namespace ga

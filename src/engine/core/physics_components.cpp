@@ -1,5 +1,6 @@
 // Colliders and rigid bodies, kept in the scene's collision world.
 #include "engine/core/scene_impl.hpp"
+#include "engine/core/world_placement.hpp"
 #include "platform/fields.hpp"
 #include "platform/physics.hpp"
 
@@ -41,8 +42,8 @@ void Collider::on_enable() {
         scene.register_collider(*this, -1);
         return;
     }
-    const Object& o = object();
-    const Pose pose{o.position(), o.rotation(), o.lossy_scale()};
+    const WorldPlacement p = world_placement(object());
+    const Pose pose{p.position, p.rotation, p.scale};
     if (body < 0) {
         body = world->add(shape_of(*this), pose, isTrigger, isStatic);
     } else {

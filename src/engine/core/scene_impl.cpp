@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/engine.hpp"
+#include "engine/core/look_rotations.hpp"
 #include "engine/core/scene_loader.hpp"
+#include "engine/core/world_placement.hpp"
 #include "platform/audio.hpp"
 #include "platform/navigation.hpp"
 #include "platform/physics.hpp"
@@ -11,11 +13,13 @@
 
 namespace ga {
 
-SceneImpl::SceneImpl(Engine& engine, std::string name, int build_index)
+SceneImpl::SceneImpl(Engine& engine, std::string name, int build_index, Worlds worlds)
     : engine_(engine), name_(std::move(name)), build_index_(build_index), sequences_(engine.time()) {
+    if (worlds == Worlds::none) return;
     const BackendFactory& f = engine.backends();
     if (f.make_collision) collision_ = f.make_collision();
     if (f.make_nav) nav_ = f.make_nav();
+    if (nav_) nav_->share_keep(engine.nav_keep());
 }
 
 SceneImpl::~SceneImpl() {
@@ -26,6 +30,7 @@ SceneImpl::~SceneImpl() {
     for (Slot& s : slots_) {
         if (s.component) s.component->removed_ = true;
     }
+    ++components_epoch_;
     for (Slot& s : slots_) s.component.reset();
     objects_.clear();
     nav_.reset();
@@ -57,11 +62,20 @@ Object* SceneImpl::find(std::string_view path) const {
 }
 
 Component* SceneImpl::find_component_of(TypeId type) const {
-    auto it = by_type_.find(type);
-    if (it == by_type_.end()) return nullptr;
-    for (Component* c : it->second)
-        if (c && !c->removed_) return c;
-    return nullptr;
+    // Game code asks for the same few types every step; the answer only
+    // changes when a component is added or removed.
+    FoundType& cached = found_types_[reinterpret_cast<std::uintptr_t>(type) % found_types_.size()];
+    if (cached.type == type && cached.epoch == components_epoch_) return cached.found;
+    Component* found = nullptr;
+    if (auto it = by_type_.find(type); it != by_type_.end()) {
+        for (Component* c : it->second)
+            if (c && !c->removed_) {
+                found = c;
+                break;
+            }
+    }
+    cached = FoundType{type, components_epoch_, found};
+    return found;
 }
 
 Object& SceneImpl::new_object(std::string name, Object* parent, bool active) {
@@ -99,6 +113,7 @@ Component& SceneImpl::new_component(Object& o, const ComponentType& type) {
     raw->generation_ = slots_[slot].generation;
     o.components_.push_back(raw);
     by_type_[type.id].push_back(raw);
+    ++components_epoch_;
     if (type.steps & kStepPhysics) physics_list_.push_back(raw);
     if (type.steps & kStepFrame) frame_list_.push_back(raw);
     if (type.steps & kStepAfterFrame) after_list_.push_back(raw);
@@ -202,11 +217,12 @@ void SceneImpl::run_physics_step() {
     run_list(physics_list_, &Component::on_physics_step);
     if (!collision_) return;
 
-    // Colliders follow their objects.
+    // Colliders follow their objects. A switched-off one is out of the
+    // world and is given its pose again when it comes back (on_enable).
     for (Collider* col : colliders_) {
-        if (!col || col->body < 0 || col->isStatic) continue;
-        const Object& o = col->object();
-        collision_->set_pose(col->body, Pose{o.position(), o.rotation(), o.lossy_scale()});
+        if (!col || col->body < 0 || col->isStatic || !col->live_enabled_) continue;
+        const WorldPlacement p = world_placement(col->object());
+        collision_->set_pose(col->body, Pose{p.position, p.rotation, p.scale});
     }
     entries_.clear();
     collision_->detect_entries(entries_);
@@ -242,21 +258,47 @@ void SceneImpl::run_crowd(float dt) {
         if (!(p == a->written_position)) nav_->warp(a->agent, p);
     }
     nav_->update(dt);
-    for (NavMeshAgent* a : agents_) {
+    // Read every agent and work out the heading each wants before touching
+    // any object: a heading depends on the crowd's velocity alone, so all of
+    // them go through look_rotations together (four at a time side by side,
+    // where one by one each would wait on its own square roots and divisions).
+    crowd_reads_.resize(agents_.size());
+    crowd_headings_.clear();
+    for (std::size_t i = 0; i < agents_.size(); ++i) {
+        const NavMeshAgent* a = agents_[i];
+        CrowdRead& r = crowd_reads_[i];
+        r.heading = CrowdRead::kNoTurn;
         if (!a || a->agent < 0) continue;
+        r.state = nav_->state(a->agent);
+        if (!a->updateRotation) continue;
+        Vec3 v = r.state.velocity;
+        v.y = 0.0f;
+        if (length_squared(v) > 0.01f) {
+            r.heading = crowd_headings_.size();
+            crowd_headings_.push_back(v);
+        }
+    }
+    crowd_wants_.resize(crowd_headings_.size());
+    look_rotations(crowd_headings_, kWorldUp, crowd_wants_);
+    for (std::size_t i = 0; i < agents_.size(); ++i) {
+        NavMeshAgent* a = agents_[i];
+        if (!a || a->agent < 0) continue;
+        const CrowdRead& r = crowd_reads_[i];
         Object& o = a->object();
-        o.set_position(nav_->position(a->agent));
-        a->written_position = o.position();
-        a->pathPending = nav_->path_pending(a->agent);
-        if (a->updateRotation) {
-            Vec3 v = nav_->velocity(a->agent);
-            v.y = 0.0f;
-            if (length_squared(v) > 0.01f) {
-                const Quat want = look_rotation(v);
-                const Quat have = o.rotation();
-                const float cos_half = std::fabs(have.x * want.x + have.y * want.y + have.z * want.z + have.w * want.w);
-                const float angle_deg = 2.0f * std::acos(std::min(1.0f, cos_half)) * 57.29578f;
-                const float max_turn = a->angularSpeed * dt;
+        o.set_position(r.state.position);
+        // A root keeps the position as given; under a parent it is what the
+        // round trip through the parent's transform gives back.
+        a->written_position = o.parent() ? o.position() : r.state.position;
+        a->pathPending = r.state.path_pending;
+        if (r.heading != CrowdRead::kNoTurn) {
+            const Quat& want = crowd_wants_[r.heading];
+            const Quat have = o.rotation();
+            const float cos_half = std::fabs(have.x * want.x + have.y * want.y + have.z * want.z + have.w * want.w);
+            const float max_turn = a->angularSpeed * dt;
+            if (turn_limit_.surely_within(cos_half, max_turn)) {
+                o.set_rotation(want);
+            } else {
+                const float angle_deg = TurnLimit::exact_angle_deg(cos_half);
                 o.set_rotation(angle_deg <= max_turn ? want : slerp(have, want, max_turn / angle_deg));
             }
         }
@@ -300,6 +342,7 @@ void SceneImpl::run_removals() {
 void SceneImpl::destroy_component(Component& c) {
     deactivate_component(c);
     c.removed_ = true;
+    ++components_epoch_;
     c.runnable_ = false;
     Object& o = *c.object_;
     std::erase(o.components_, &c);

@@ -2,6 +2,8 @@
 // sequence runner and the scene's collision and navigation worlds.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -10,6 +12,7 @@
 #include "engine/core/backends.hpp"
 #include "engine/core/component_registry.hpp"
 #include "engine/core/sequence_runner.hpp"
+#include "engine/core/turn_limit.hpp"
 #include "platform/scenes.hpp"
 
 namespace ga {
@@ -23,7 +26,11 @@ struct SceneSpec;
 
 class SceneImpl final : public Scene {
 public:
-    SceneImpl(Engine& engine, std::string name, int build_index);
+    // Whether the scene gets collision and navigation worlds from the
+    // engine's backends. A scene that is only built, never activated (the
+    // asset check), needs neither.
+    enum class Worlds { made, none };
+    SceneImpl(Engine& engine, std::string name, int build_index, Worlds worlds = Worlds::made);
     ~SceneImpl() override;
 
     // Scene
@@ -113,6 +120,15 @@ private:
     std::vector<Component*> after_list_;
     bool lists_dirty_ = false;
     std::unordered_map<TypeId, std::vector<Component*>> by_type_;
+    // find_component_of's recent answers, valid while components_epoch_ is
+    // unchanged (it moves on whenever a component is added or removed).
+    struct FoundType {
+        TypeId type = nullptr;
+        std::uint64_t epoch = 0;
+        Component* found = nullptr;
+    };
+    mutable std::array<FoundType, 8> found_types_{};
+    std::uint64_t components_epoch_ = 1;
     std::vector<Component*> pending_starts_;
 
     struct Removal {
@@ -128,6 +144,17 @@ private:
     std::vector<Collider*> body_to_collider_;          // by backend body id
     std::vector<CollisionBackend::Entry> entries_;     // reused per step
     std::vector<NavMeshAgent*> agents_;
+    // Reused by every crowd step: one read per agent, and the directions of
+    // the agents moving fast enough to turn with the headings they want.
+    struct CrowdRead {
+        static constexpr std::size_t kNoTurn = static_cast<std::size_t>(-1);
+        NavBackend::AgentState state;
+        std::size_t heading = kNoTurn;  // index into crowd_headings_ / crowd_wants_
+    };
+    std::vector<CrowdRead> crowd_reads_;
+    std::vector<Vec3> crowd_headings_;
+    std::vector<Quat> crowd_wants_;
+    TurnLimit turn_limit_;
     std::vector<Animator*> animators_;
     std::vector<AudioSource*> audio_sources_;
     std::vector<Component*> trigger_targets_;          // reused per contact

@@ -1,4 +1,6 @@
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/scene_impl.hpp"
 #include "platform/fields.hpp"
@@ -55,6 +57,14 @@ void Animator::visit_fields(FieldVisitor& v) {
     v("holdRotation", holdRotation);
 }
 
+namespace {
+bool same_bits(const Vec3& a, const Vec3& b) {
+    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+}
+}  // namespace
+
 void Animator::animate(float time) {
     Object& o = object();
     if (!has_base_) {
@@ -62,16 +72,30 @@ void Animator::animate(float time) {
         base_scale_ = o.local_scale();
         has_base_ = true;
     }
+    if (animation != motion_text_) {
+        motion_text_ = animation;
+        motion_ = animation == "pulse" ? Motion::pulse
+                  : animation == "bob" ? Motion::bob
+                  : animation == "spin" ? Motion::spin
+                  : animation == "hold" ? Motion::hold
+                                        : Motion::none;
+    }
     const float phase = time * speed * 6.2831853f;
-    if (animation == "pulse") {
-        o.set_local_scale(base_scale_ * (1.0f + amount * std::sin(phase)));
-    } else if (animation == "bob") {
-        o.set_local_position(base_position_ + Vec3{0.0f, amount * std::sin(phase), 0.0f});
-    } else if (animation == "spin") {
-        o.set_local_rotation(axis_angle(kWorldUp, phase));
-    } else if (animation == "hold") {
-        o.set_local_position(holdPosition);
-        o.set_local_rotation(from_euler_degrees(holdRotation));
+    switch (motion_) {
+        case Motion::pulse: o.set_local_scale(base_scale_ * (1.0f + amount * std::sin(phase))); break;
+        case Motion::bob: o.set_local_position(base_position_ + Vec3{0.0f, amount * std::sin(phase), 0.0f}); break;
+        case Motion::spin: o.set_local_rotation(axis_angle(kWorldUp, phase)); break;
+        case Motion::hold:
+            // Compared bit for bit: -0 and 0 give different quaternions.
+            if (!has_hold_rotation_ || !same_bits(holdRotation, hold_rotation_degrees_)) {
+                hold_rotation_ = from_euler_degrees(holdRotation);
+                hold_rotation_degrees_ = holdRotation;
+                has_hold_rotation_ = true;
+            }
+            o.set_local_position(holdPosition);
+            o.set_local_rotation(hold_rotation_);
+            break;
+        case Motion::none: break;
     }
 }
 

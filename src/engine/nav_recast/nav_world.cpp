@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/nav_recast/area_mapping.hpp"
+#include "engine/nav_recast/bake_shelf.hpp"
 #include "engine/nav_recast/crowd_tuning.hpp"
 #include "engine/nav_recast/detour_handles.hpp"
 #include "engine/nav_recast/recast_bake.hpp"
@@ -137,9 +138,24 @@ NavWorld::~NavWorld() = default;
 NavWorld::NavWorld(NavWorld&&) noexcept = default;
 NavWorld& NavWorld::operator=(NavWorld&&) noexcept = default;
 
-bool NavWorld::bake(std::span<const AreaMesh> meshes, const BakeSettings& settings, std::string& error) {
+bool NavWorld::bake(std::span<const AreaMesh> meshes, const BakeSettings& settings, std::string& error,
+                    BakeShelf* shelf) {
     error.clear();
-    NavMeshPtr mesh = detail::bake_navmesh(meshes, settings, error);
+    NavMeshPtr mesh;
+    if (shelf == nullptr) {
+        mesh = detail::bake_navmesh(meshes, settings, error);
+    } else {
+        std::string key = BakeShelf::key_of(meshes, settings);
+        if (const std::vector<unsigned char>* kept = shelf->find(key)) {
+            mesh = detail::load_tile(*kept, error);
+        } else {
+            std::vector<unsigned char> tile = detail::bake_tile(meshes, settings, error);
+            if (!tile.empty()) {
+                mesh = detail::load_tile(tile, error);
+                if (mesh) shelf->keep(std::move(key), std::move(tile));
+            }
+        }
+    }
     if (!mesh) {
         return false;
     }
@@ -298,6 +314,14 @@ ga::Vec3 NavWorld::velocity(AgentId id) const {
     const State::Agent* a = state_->find(id);
     const dtCrowdAgent* c = a != nullptr ? state_->crowd_agent(*a) : nullptr;
     return c != nullptr ? ga::Vec3{c->vel[0], c->vel[1], c->vel[2]} : ga::Vec3{};
+}
+
+NavWorld::AgentState NavWorld::state(AgentId id) const {
+    const State::Agent* a = state_->find(id);
+    if (a == nullptr) return {};
+    const dtCrowdAgent* c = state_->crowd_agent(*a);
+    if (c == nullptr) return {a->waiting_position, {}, false};
+    return {{c->npos[0], c->npos[1], c->npos[2]}, {c->vel[0], c->vel[1], c->vel[2]}, is_pending(c->targetState)};
 }
 
 int NavWorld::agent_count() const { return static_cast<int>(state_->agents.size()); }

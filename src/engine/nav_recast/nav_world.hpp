@@ -26,6 +26,8 @@
 
 namespace ga::nav {
 
+class BakeShelf;
+
 class NavWorld {
 public:
     // Most agents one world moves at a time; add_agent refuses more.
@@ -49,7 +51,12 @@ public:
     // re-added where they stand, snapped onto the new mesh; a destination
     // they were walking to is requested again, so they are path-pending and
     // their velocity restarts from zero.
-    bool bake(std::span<const AreaMesh> meshes, const BakeSettings& settings, std::string& error);
+    //
+    // With a shelf, a bake of meshes and settings the shelf has seen loads
+    // the tile kept there instead of running Recast (the same navmesh, byte
+    // for byte), and a new bake is kept on it.
+    bool bake(std::span<const AreaMesh> meshes, const BakeSettings& settings, std::string& error,
+              BakeShelf* shelf = nullptr);
     bool has_mesh() const;
 
     // Nearest mesh point to p within `max_distance` (a true distance, not a
@@ -96,6 +103,14 @@ public:
     // Units per second; zero for unknown or waiting agents.
     ga::Vec3 velocity(AgentId id) const;
     int agent_count() const;
+
+    // position(), velocity() and path_pending() from one look-up.
+    struct AgentState {
+        ga::Vec3 position;
+        ga::Vec3 velocity;
+        bool path_pending = false;
+    };
+    AgentState state(AgentId id) const;
 
     // Advances the crowd by dt seconds (one DetourCrowd update): plans
     // pending paths, steers, moves agents along the mesh surface and pushes

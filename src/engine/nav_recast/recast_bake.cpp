@@ -252,9 +252,9 @@ std::string step_failed(const char* step, const ErrorCapture& ctx) {
 
 }  // namespace
 
-NavMeshPtr bake_navmesh(std::span<const AreaMesh> meshes, const BakeSettings& s, std::string& error) {
+std::vector<unsigned char> bake_tile(std::span<const AreaMesh> meshes, const BakeSettings& s, std::string& error) {
     if (!validate_settings(s, error) || !validate_meshes(meshes, error)) {
-        return nullptr;
+        return {};
     }
 
     rcConfig cfg{};
@@ -287,11 +287,11 @@ NavMeshPtr bake_navmesh(std::span<const AreaMesh> meshes, const BakeSettings& s,
     }
     if (!any_vertex) {
         error = "bake: the meshes have no triangles";
-        return nullptr;
+        return {};
     }
     if (!has_walkable_triangle(meshes, slope_cos_limit(s))) {
         error = "bake: no walkable triangle (all degenerate, too steep or obstacles)";
-        return nullptr;
+        return {};
     }
     for (int axis = 0; axis < 3; ++axis) {
         cfg.bmin[axis] = lo[axis];
@@ -306,12 +306,12 @@ NavMeshPtr bake_navmesh(std::span<const AreaMesh> meshes, const BakeSettings& s,
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (cfg.width <= 0 || cfg.height <= 0) {
         error = "bake: the geometry has no horizontal extent";
-        return nullptr;
+        return {};
     }
     if (cfg.width > kMaxGridCells || cfg.height > kMaxGridCells) {
         error = "bake: arena of " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) +
                 " cells exceeds " + std::to_string(kMaxGridCells) + " per side; raise cell_size";
-        return nullptr;
+        return {};
     }
 
     ErrorCapture ctx;
@@ -319,11 +319,11 @@ NavMeshPtr bake_navmesh(std::span<const AreaMesh> meshes, const BakeSettings& s,
     if (!heightfield || !rcCreateHeightfield(&ctx, *heightfield, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
                                              cfg.cs, cfg.ch)) {
         error = step_failed("heightfield allocation", ctx);
-        return nullptr;
+        return {};
     }
     if (!rasterise_all(ctx, meshes, slope_cos_limit(s), cfg.walkableClimb, *heightfield)) {
         error = step_failed("rasterisation", ctx);
-        return nullptr;
+        return {};
     }
 
     // No rcFilterLowHangingWalkableObstacles: it would make the tops of low
@@ -335,12 +335,12 @@ NavMeshPtr bake_navmesh(std::span<const AreaMesh> meshes, const BakeSettings& s,
     if (!compact ||
         !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *heightfield, *compact)) {
         error = step_failed("compact heightfield", ctx);
-        return nullptr;
+        return {};
     }
     heightfield.reset();
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *compact)) {
         error = step_failed("erosion by the agent radius", ctx);
-        return nullptr;
+        return {};
     }
     const bool partitioned =
         s.partition == RegionPartition::kWatershed
@@ -349,28 +349,28 @@ NavMeshPtr bake_navmesh(std::span<const AreaMesh> meshes, const BakeSettings& s,
             : rcBuildRegionsMonotone(&ctx, *compact, 0, cfg.minRegionArea, cfg.mergeRegionArea);
     if (!partitioned) {
         error = step_failed("region partitioning", ctx);
-        return nullptr;
+        return {};
     }
 
     ContourSetPtr contours(rcAllocContourSet());
     if (!contours || !rcBuildContours(&ctx, *compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours)) {
         error = step_failed("contours", ctx);
-        return nullptr;
+        return {};
     }
     PolyMeshPtr poly(rcAllocPolyMesh());
     if (!poly || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *poly)) {
         error = step_failed("polygon mesh", ctx);
-        return nullptr;
+        return {};
     }
     if (poly->npolys == 0) {
         error = "bake: no walkable area is left once the floor is eroded by the agent radius";
-        return nullptr;
+        return {};
     }
     PolyMeshDetailPtr detail(rcAllocPolyMeshDetail());
     if (!detail ||
         !rcBuildPolyMeshDetail(&ctx, *poly, *compact, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail)) {
         error = step_failed("detail mesh", ctx);
-        return nullptr;
+        return {};
     }
 
     for (int i = 0; i < poly->npolys; ++i) {
@@ -403,21 +403,35 @@ NavMeshPtr bake_navmesh(std::span<const AreaMesh> meshes, const BakeSettings& s,
     int data_size = 0;
     if (!dtCreateNavMeshData(&params, &data, &data_size)) {
         error = "bake: Detour rejected the polygon mesh (too many vertices for one tile?)";
-        return nullptr;
+        return {};
     }
+    std::vector<unsigned char> tile(data, data + data_size);
+    dtFree(data);
+    return tile;
+}
+
+NavMeshPtr load_tile(std::span<const unsigned char> tile, std::string& error) {
     NavMeshPtr mesh(dtAllocNavMesh());
-    if (!mesh) {
+    // Detour writes its links into the tile data it loads: it gets a copy of its own.
+    auto* data = static_cast<unsigned char*>(dtAlloc(tile.size(), DT_ALLOC_PERM));
+    if (!mesh || !data) {
         dtFree(data);
         error = "bake: out of memory";
         return nullptr;
     }
+    std::copy(tile.begin(), tile.end(), data);
     // With DT_TILE_FREE_DATA the mesh owns `data` once init succeeds.
-    if (dtStatusFailed(mesh->init(data, data_size, DT_TILE_FREE_DATA))) {
+    if (dtStatusFailed(mesh->init(data, static_cast<int>(tile.size()), DT_TILE_FREE_DATA))) {
         dtFree(data);
         error = "bake: Detour could not load the navmesh tile";
         return nullptr;
     }
     return mesh;
+}
+
+NavMeshPtr bake_navmesh(std::span<const AreaMesh> meshes, const BakeSettings& settings, std::string& error) {
+    const std::vector<unsigned char> tile = bake_tile(meshes, settings, error);
+    return tile.empty() ? nullptr : load_tile(tile, error);
 }
 
 }  // namespace ga::nav::detail

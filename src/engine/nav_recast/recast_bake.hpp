@@ -4,6 +4,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/nav_recast/detour_handles.hpp"
 #include "engine/nav_recast/nav_types.hpp"
@@ -18,5 +19,12 @@ inline constexpr int kMaxGridCells = 2048;
 // Returns the navmesh, or nullptr with a readable reason in `error`.
 // Pure function of its inputs: no state survives between calls.
 NavMeshPtr bake_navmesh(std::span<const AreaMesh> meshes, const BakeSettings& settings, std::string& error);
+
+// bake_navmesh in its two halves. bake_tile runs Recast and returns the
+// tile data Detour made (the same bytes for the same inputs), or nothing
+// with a reason in `error`; load_tile makes a navmesh from a copy of such
+// data, or nullptr with a reason.
+std::vector<unsigned char> bake_tile(std::span<const AreaMesh> meshes, const BakeSettings& settings, std::string& error);
+NavMeshPtr load_tile(std::span<const unsigned char> tile, std::string& error);
 
 }  // namespace ga::nav::detail

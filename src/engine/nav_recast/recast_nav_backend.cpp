@@ -1,5 +1,6 @@
 #include "engine/nav_recast/recast_nav_backend.hpp"
 
+#include "engine/nav_recast/bake_shelf.hpp"
 #include "engine/nav_recast/nav_world.hpp"
 
 namespace ga {
@@ -7,6 +8,12 @@ namespace ga {
 namespace {
 
 nav::AgentParams to_nav(const NavAgentParams& p) { return {p.radius, p.height, p.max_speed, p.max_acceleration}; }
+
+// The engine-wide keep: finished bakes, reused when a scene bakes geometry
+// baked before (an arena played again).
+struct Keep final : BackendKeep {
+    nav::BakeShelf shelf;
+};
 
 class RecastNavBackend final : public NavBackend {
 public:
@@ -21,7 +28,11 @@ public:
         b.agent_height = s.agent_height;
         b.agent_max_climb = s.agent_max_climb;
         b.agent_max_slope_deg = s.agent_max_slope_deg;
-        return world_.bake(in, b, error);
+        return world_.bake(in, b, error, keep_ ? &keep_->shelf : nullptr);
+    }
+    void share_keep(std::shared_ptr<BackendKeep>& keep) override {
+        if (!keep) keep = std::make_shared<Keep>();
+        keep_ = std::dynamic_pointer_cast<Keep>(keep);  // null: another backend's, left alone
     }
     bool has_mesh() const override { return world_.has_mesh(); }
     std::optional<Vec3> nearest_point(const Vec3& p, float max_distance, std::uint32_t area_mask) const override {
@@ -37,10 +48,15 @@ public:
     void warp(AgentId id, const Vec3& position) override { world_.warp(id, position); }
     Vec3 position(AgentId id) const override { return world_.position(id); }
     Vec3 velocity(AgentId id) const override { return world_.velocity(id); }
+    AgentState state(AgentId id) const override {
+        const nav::NavWorld::AgentState s = world_.state(id);
+        return {s.position, s.velocity, s.path_pending};
+    }
     void update(float dt) override { world_.update(dt); }
 
 private:
     nav::NavWorld world_;
+    std::shared_ptr<Keep> keep_;
 };
 
 }  // namespace

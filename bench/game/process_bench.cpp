@@ -1,0 +1,139 @@
+// The grabarena process, headless, started fresh every iteration:
+//  - StartToFirstFrame: `grabarena script` of a two-line scenario (load the
+//    match, run one frame): process start, reading and checking the assets,
+//    the clips' names and lengths (nothing synthesised), a fresh store, the
+//    match set-up with its navigation bake, the first frame, and exit.
+//  - PeakMemory: `grabarena simulate --matches 20 --seed 1`.
+// The counter max_rss_MB is the game process's peak resident memory.
+// Iteration time is wall time from spawn to reaped. Peak memory comes from
+// one more run under /usr/bin/time: a child spawned from this (large)
+// benchmark process would count this process's pages as its own until its
+// exec, so only a small parent such as time(1) sees the game's true peak.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "timing_samples.hpp"
+
+extern char** environ;
+
+namespace ga::bench {
+namespace {
+
+struct ChildRun {
+    bool ok = false;
+    double seconds = 0.0;
+};
+
+// Runs `program` with `args`, output to /dev/null, and waits for it.
+ChildRun run_child(std::string program, const std::vector<std::string>& args) {
+    std::vector<std::string> copies = args;
+    std::vector<char*> argv;
+    argv.push_back(program.data());
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+
+    ChildRun run;
+    const Clock::time_point t0 = Clock::now();
+    pid_t pid = 0;
+    const int err = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (err != 0) return run;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return run;
+    run.seconds = seconds_between(t0, Clock::now());
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+ChildRun run_game(const std::vector<std::string>& args) { return run_child(GA_GRABARENA_PATH, args); }
+
+// The game's peak resident memory in megabytes, by time(1); -1 when it
+// cannot be measured (no /usr/bin/time, or the run failed).
+double peak_memory_mb(const std::vector<std::string>& args) {
+    char report[] = "/tmp/grab-arena-rss-XXXXXX";
+    const int fd = mkstemp(report);
+    if (fd < 0) return -1.0;
+    close(fd);
+    std::vector<std::string> time_args = {"-f", "%M", "-o", report, GA_GRABARENA_PATH};
+    time_args.insert(time_args.end(), args.begin(), args.end());
+    const ChildRun run = run_child("/usr/bin/time", time_args);
+    double kilobytes = -1.0;
+    if (run.ok) {
+        std::ifstream in(report);
+        in >> kilobytes;
+        if (!in) kilobytes = -1.0;
+    }
+    std::remove(report);
+    return kilobytes < 0.0 ? -1.0 : kilobytes / 1024.0;
+}
+
+std::string write_first_frame_scenario() {
+    char path[] = "/tmp/grab-arena-bench-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) return {};
+    close(fd);
+    std::ofstream out(path, std::ios::trunc);
+    out << "{\"load\": \"10 Play\"}\n{\"frames\": 1}\n";
+    return path;
+}
+
+void report_child(benchmark::State& state, TimingSamples& wall, const std::vector<std::string>& args) {
+    state.counters["wall_p50_ms"] = wall.quantile(0.5) * 1e3;
+    state.counters["max_rss_MB"] = peak_memory_mb(args);
+}
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+    const std::string scenario = write_first_frame_scenario();
+    if (scenario.empty()) {
+        state.SkipWithError("cannot write the scenario");
+        return;
+    }
+    const std::vector<std::string> args = {"script", scenario, "--seed", "1"};
+    TimingSamples wall;
+    for (auto _ : state) {
+        const ChildRun run = run_game(args);
+        if (!run.ok) {
+            state.SkipWithError("grabarena script failed");
+            break;
+        }
+        state.SetIterationTime(run.seconds);
+        wall.add(run.seconds);
+    }
+    report_child(state, wall, args);
+    std::remove(scenario.c_str());
+}
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3);
+
+void BM_PeakMemory(benchmark::State& state) {
+    const std::vector<std::string> args = {"simulate", "--matches", "20", "--seed", "1"};
+    TimingSamples wall;
+    for (auto _ : state) {
+        const ChildRun run = run_game(args);
+        if (!run.ok) {
+            state.SkipWithError("grabarena simulate failed");
+            break;
+        }
+        state.SetIterationTime(run.seconds);
+        wall.add(run.seconds);
+    }
+    report_child(state, wall, args);
+}
+BENCHMARK(BM_PeakMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
+
+}  // namespace
+}  // namespace ga::bench
