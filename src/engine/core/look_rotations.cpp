@@ -1,10 +1,14 @@
 #include "engine/core/look_rotations.hpp"
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <cstddef>
 
 namespace ga {
+
+#if defined(__SSE2__)
 
 namespace {
 
@@ -127,5 +131,15 @@ void look_rotations(std::span<const Vec3> forwards, const Vec3& up, std::span<Qu
         for (std::size_t k = 0; k < n; ++k) out[first + k] = Quat{qx[k], qy[k], qz[k], qw[k]};
     }
 }
+
+#else
+
+// Targets without SSE2 (ARM phones) take the scalar function one by one; the
+// results are the same bits either way.
+void look_rotations(std::span<const Vec3> forwards, const Vec3& up, std::span<Quat> out) {
+    for (std::size_t i = 0; i < forwards.size(); ++i) out[i] = look_rotation(forwards[i], up);
+}
+
+#endif
 
 }  // namespace ga
