@@ -18,9 +18,9 @@ namespace {
 
 // The match scene's NavSurface settings, from its data.
 void copy_match_settings(const AssetLibrary& assets, NavMeshSurface& surface) {
-    const SceneSpec* spec = assets.find_scene(SceneManager::kMatchScene);
-    if (!spec) return;
-    for (const auto& object : spec->objects) {
+    const SceneSpec* scene_def = assets.find_scene(SceneManager::kMatchScene);
+    if (!scene_def) return;
+    for (const auto& object : scene_def->objects) {
         if (object.value("name", std::string{}) != "NavSurface") continue;
         for (const auto& c : object.value("components", nlohmann::json::array())) {
             if (c.value("type", std::string{}) != NavMeshSurface::kTypeName) continue;

@@ -65,16 +65,16 @@ bool AssetLibrary::add_scene_json(std::string_view file, const nlohmann::json& j
         error = f + ": a scene file needs an \"objects\" array";
         return false;
     }
-    auto spec = std::make_unique<SceneSpec>();
-    spec->name = j["name"].get<std::string>();
-    spec->build_index = j["buildIndex"].get<int>();
-    spec->file = f;
-    spec->objects = j["objects"];
-    if (scenes_.count(spec->name) != 0) {
-        error = f + ": a second scene named \"" + spec->name + "\"";
+    auto scene_def = std::make_unique<SceneSpec>();
+    scene_def->name = j["name"].get<std::string>();
+    scene_def->build_index = j["buildIndex"].get<int>();
+    scene_def->file = f;
+    scene_def->objects = j["objects"];
+    if (scenes_.count(scene_def->name) != 0) {
+        error = f + ": a second scene named \"" + scene_def->name + "\"";
         return false;
     }
-    scenes_[spec->name] = std::move(spec);
+    scenes_[scene_def->name] = std::move(scene_def);
     return true;
 }
 

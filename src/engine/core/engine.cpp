@@ -82,16 +82,16 @@ void Engine::post_to_main(std::function<void()> work) {
 
 void Engine::switch_scene() {
     load_requested_ = false;
-    const SceneSpec* spec = config_.assets->find_scene(pending_load_);
-    if (!spec) {
+    const SceneSpec* scene_def = config_.assets->find_scene(pending_load_);
+    if (!scene_def) {
         log().error("scene \"" + pending_load_ + "\" does not exist; staying in the current scene");
         return;
     }
     // Build the new scene completely before letting go of the old one, so
     // broken data leaves the game where it was.
-    auto next = std::make_unique<SceneImpl>(*this, spec->name, spec->build_index);
+    auto next = std::make_unique<SceneImpl>(*this, scene_def->name, scene_def->build_index);
     next->set_building(true);
-    if (std::optional<LoadError> err = build_scene_objects(*next, *spec)) {
+    if (std::optional<LoadError> err = build_scene_objects(*next, *scene_def)) {
         next->set_building(false);
         log().error(err->line() + "; staying in the current scene");
         return;
@@ -166,10 +166,10 @@ std::string Engine::validate_assets() {
     // reach a collision or navigation world: they get none (making a
     // collision world is most of a scratch scene's cost).
     constexpr auto kNoWorlds = SceneImpl::Worlds::none;
-    for (const auto& [name, spec] : config_.assets->scenes()) {
-        SceneImpl scratch(*this, spec->name, spec->build_index, kNoWorlds);
+    for (const auto& [name, scene_def] : config_.assets->scenes()) {
+        SceneImpl scratch(*this, scene_def->name, scene_def->build_index, kNoWorlds);
         scratch.set_building(true);
-        if (auto err = build_scene_objects(scratch, *spec)) return err->line();
+        if (auto err = build_scene_objects(scratch, *scene_def)) return err->line();
     }
     for (const auto& [name, t] : config_.assets->templates()) {
         SceneImpl scratch(*this, "validation", -1, kNoWorlds);

@@ -112,7 +112,7 @@ private:
     [[noreturn]] void fail(const std::string& object, const std::string& field, const std::string& message) const {
         throw Failure{LoadError{file_, object, field, message}};
     }
-    void bind_component(Object& o, const std::string& path, const json& spec);
+    void bind_component(Object& o, const std::string& path, const json& entry);
     void bind_field(const std::string& path, const std::string& field, FieldRef ref, const json& v);
 
     Object* resolve_object(const std::string& path, const std::string& field, const json& v);
@@ -188,16 +188,16 @@ Object& Builder::build(const json& j, Object* parent, const std::string& parent_
     return o;
 }
 
-void Builder::bind_component(Object& o, const std::string& path, const json& spec) {
-    if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
+void Builder::bind_component(Object& o, const std::string& path, const json& entry) {
+    if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
         fail(path, "type", "a component needs a \"type\" text");
-    const std::string type_name = spec["type"].get<std::string>();
+    const std::string type_name = entry["type"].get<std::string>();
     const ComponentType* type = registry_.find(type_name);
     if (!type) fail(path, "type", "unknown component type \"" + type_name + "\"");
     Component& c = scene_.new_component(o, *type);
     FieldCollector fields;
     c.visit_fields(fields);
-    for (const auto& item : spec.items()) {
+    for (const auto& item : entry.items()) {
         const std::string& key = item.key();
         const json& value = item.value();
         if (key == "type") continue;
@@ -443,16 +443,16 @@ const AudioClip* Builder::resolve_clip(const std::string& path, const std::strin
 
 }  // namespace
 
-std::optional<LoadError> build_scene_objects(SceneImpl& scene, const SceneSpec& spec) {
-    Builder b(scene, spec.file);
+std::optional<LoadError> build_scene_objects(SceneImpl& scene, const SceneSpec& scene_def) {
+    Builder b(scene, scene_def.file);
     try {
         std::set<std::string> names;
-        for (const json& o : spec.objects) b.build(o, nullptr, "", names);
+        for (const json& o : scene_def.objects) b.build(o, nullptr, "", names);
         b.resolve();
     } catch (const Failure& f) {
         return f.error;
     } catch (const json::exception& e) {
-        return LoadError{spec.file, "", "", e.what()};
+        return LoadError{scene_def.file, "", "", e.what()};
     }
     return std::nullopt;
 }

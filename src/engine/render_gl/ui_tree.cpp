@@ -65,8 +65,8 @@ void UiTree::lay_out(Object& o, const UiPlacement& placement, std::uint32_t canv
         const Vec3& offset = child->local_position();
         const Vec3& scale = child->local_scale();
         if (const UiRect* r = child->get_component<UiRect>()) {
-            const UiRectSpec spec{r->anchorMin, r->anchorMax, r->pivot, r->anchoredPosition, r->sizeDelta};
-            p = place_child(placement, spec, {offset.x, offset.y}, {scale.x, scale.y});
+            const UiRectSpec rect{r->anchorMin, r->anchorMax, r->pivot, r->anchoredPosition, r->sizeDelta};
+            p = place_child(placement, rect, {offset.x, offset.y}, {scale.x, scale.y});
         } else {
             const UiRectSpec fill{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
             p = place_child(placement, fill, {offset.x, offset.y}, {scale.x, scale.y});
