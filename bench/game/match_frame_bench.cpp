@@ -16,12 +16,10 @@
 namespace ga::bench {
 namespace {
 
-// Starts a new match whenever the running one is over; true when it did,
-// so the caller leaves that frame out.
-bool keep_playing(HeadlessMatch& m) {
-    if (!m.match_over()) return false;
-    m.start_next_match();
-    return true;
+// Starts the next match whenever the running one is over; the frame that
+// builds it runs here, outside the timed frames.
+void keep_playing(HeadlessMatch& m) {
+    if (m.match_over()) m.start_next_match();
 }
 
 void BM_MatchFrame(benchmark::State& state) {
