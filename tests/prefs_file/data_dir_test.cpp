@@ -7,6 +7,7 @@
 
 #include "engine/prefs_file/data_dir.hpp"
 #include "engine/prefs_file/file_prefs_store.hpp"
+#include "../support/scoped_env.hpp"
 
 namespace ga {
 namespace {
@@ -40,31 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DataDirCase{"empty_home", "", "", ""}),
     [](const auto& test) { return std::string(test.param.name); });
 
-// Sets or unsets an environment variable for one test, then restores it.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value != nullptr) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using test_support::ScopedEnv;
 
 TEST(DefaultDataDir, ReadsTheProcessEnvironment) {
     ScopedEnv home("HOME", "/home/ada");

@@ -7,30 +7,12 @@
 
 #include "app/command_line.hpp"
 #include "app/play_window.hpp"
+#include "../support/scoped_env.hpp"
 
 namespace ga {
 namespace {
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using test_support::ScopedEnv;
 
 TEST(PlayWithoutDisplayTest, ExitsWithCodeOneAndLeavesTheStoreAlone) {
     const ScopedEnv driver("SDL_VIDEODRIVER", "x11");

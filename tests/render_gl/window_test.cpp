@@ -7,6 +7,7 @@
 
 #include "display_env.hpp"
 #include "engine/window_sdl/sdl_window.hpp"
+#include "../support/scoped_env.hpp"
 
 namespace ga::platform_sdl {
 namespace {
@@ -43,27 +44,7 @@ TEST(SdlWindowTest, ReopensAfterClose) {
     EXPECT_EQ(window.window_size().width, 200);
 }
 
-// Restores an environment variable when the test ends.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using test_support::ScopedEnv;
 
 // Takes a variable out of the environment until the test ends.
 class ScopedUnsetEnv {
