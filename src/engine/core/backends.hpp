@@ -52,12 +52,12 @@ public:
     virtual void detect_entries(std::vector<Entry>& entered) = 0;
 };
 
-// What a backend keeps for a whole game instance, across its scenes (the
+// What a backend caches for a whole game instance, across its scenes (the
 // navigation backend's finished bakes). Held by the engine and by the
 // backends that use it; only the backend that made it knows what is inside.
-class BackendKeep {
+class BackendCache {
 public:
-    virtual ~BackendKeep() = default;
+    virtual ~BackendCache() = default;
 };
 
 // ---- navigation ---------------------------------------------------------
@@ -109,10 +109,10 @@ public:
     virtual AgentState state(AgentId id) const { return {position(id), velocity(id), path_pending(id)}; }
     virtual void update(float dt) = 0;
     // Called once, right after the backend is made for a scene, with the
-    // engine's navigation keep: empty at first, afterwards whatever a backend
+    // engine's navigation cache: empty at first, afterwards whatever a backend
     // of this engine left there. A backend may reuse what it finds (a bake of
     // the same geometry) as long as that changes no result.
-    virtual void share_keep(std::shared_ptr<BackendKeep>& keep) { (void)keep; }
+    virtual void share_cache(std::shared_ptr<BackendCache>& cache) { (void)cache; }
 };
 
 // ---- audio --------------------------------------------------------------

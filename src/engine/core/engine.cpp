@@ -82,7 +82,7 @@ void Engine::post_to_main(std::function<void()> work) {
 
 void Engine::switch_scene() {
     load_requested_ = false;
-    const SceneSpec* scene_def = config_.assets->find_scene(pending_load_);
+    const SceneDef* scene_def = config_.assets->find_scene(pending_load_);
     if (!scene_def) {
         log().error("scene \"" + pending_load_ + "\" does not exist; staying in the current scene");
         return;

@@ -82,12 +82,12 @@ public:
     std::string validate_assets();
 
     // Shared by the navigation worlds of every scene of this engine (see
-    // NavBackend::share_keep).
-    std::shared_ptr<BackendKeep>& nav_keep() { return nav_keep_; }
-    // Lets go of what the backends keep across scenes, so the next scene
+    // NavBackend::share_cache).
+    std::shared_ptr<BackendCache>& nav_cache() { return nav_cache_; }
+    // Lets go of what the backends cache across scenes, so the next scene
     // starts cold (for tests and benchmarks of first-time costs). Scenes
-    // made before keep using the old one.
-    void drop_backend_keeps() { nav_keep_.reset(); }
+    // made before go on using the old cache.
+    void drop_backend_caches() { nav_cache_.reset(); }
 
     // The frame's after-frame flush hook (the file store writes here).
     void set_end_of_frame_hook(std::function<void()> hook) { end_of_frame_ = std::move(hook); }
@@ -107,7 +107,7 @@ private:
     FrameTime time_;
     Input input_;
     std::unique_ptr<AdService> null_ads_;
-    std::shared_ptr<BackendKeep> nav_keep_;
+    std::shared_ptr<BackendCache> nav_cache_;
     std::unique_ptr<SceneImpl> scene_;
     std::string pending_load_;
     bool load_requested_ = false;

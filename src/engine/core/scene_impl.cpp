@@ -19,7 +19,7 @@ SceneImpl::SceneImpl(Engine& engine, std::string name, int build_index, Worlds w
     const BackendFactory& f = engine.backends();
     if (f.make_collision) collision_ = f.make_collision();
     if (f.make_nav) nav_ = f.make_nav();
-    if (nav_) nav_->share_keep(engine.nav_keep());
+    if (nav_) nav_->share_cache(engine.nav_cache());
 }
 
 SceneImpl::~SceneImpl() {

@@ -22,7 +22,7 @@ class Collider;
 class NavMeshAgent;
 class Animator;
 class AudioSource;
-struct SceneSpec;
+struct SceneDef;
 
 class SceneImpl final : public Scene {
 public:
