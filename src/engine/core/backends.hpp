@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/maths.hpp"
+#include "platform/physics.hpp"
 
 namespace ga {
 
@@ -21,7 +22,7 @@ struct AudioClip;
 // ---- collision ----------------------------------------------------------
 
 struct ColliderShape {
-    enum class Kind { box, sphere, capsule, cone };
+    using Kind = Collider::Shape;
     Kind kind = Kind::box;
     Vec3 center{};
     Vec3 size{1, 1, 1};
