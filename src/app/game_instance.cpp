@@ -8,6 +8,7 @@
 
 #include "app/game_components.hpp"
 #include "engine/prefs_file/file_prefs_store.hpp"
+#include "engine/prefs_file/posix_files.hpp"
 #include "engine/audio_openal/clip_library.hpp"
 #include "engine/audio_openal/engine_audio.hpp"
 #include "engine/core/scene_impl.hpp"
@@ -90,8 +91,9 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
     } else {
         g->data_dir_ = FilePrefsStore::default_data_dir();
     }
-    std::error_code ec;
-    std::filesystem::create_directories(g->data_dir_, ec);
+    // Private from the start (0700), so the log made next is never briefly
+    // readable by others; a failure here is the store's to report.
+    (void)prefs_file::make_private_directories(g->data_dir_);
     g->log_.set_file(g->data_dir_ / "grabarena.log");
     g->prefs_ = std::make_unique<FilePrefsStore>(g->data_dir_, g->log_);
 

@@ -134,7 +134,7 @@ TEST_P(MeshNameTest, EachDataNameDrawsItsPrimitive) {
 const MeshNameCase kMeshNames[] = {
     {"box", Primitive::box},         {"sphere", Primitive::sphere}, {"capsule", Primitive::capsule},
     {"cylinder", Primitive::cylinder}, {"cone", Primitive::cone},   {"plane", Primitive::plane},
-    {"torus", Primitive::torus},
+    {"torus", Primitive::torus},     {"star", Primitive::star},     {"crown", Primitive::crown},
 };
 
 INSTANTIATE_TEST_SUITE_P(Gather, MeshNameTest, ::testing::ValuesIn(kMeshNames),

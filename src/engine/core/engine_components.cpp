@@ -16,6 +16,7 @@ void register_engine_components(ComponentRegistry& r) {
     r.add<NavMeshAgent>();
     r.add<Camera>();
     r.add<Renderer>();
+    r.add<ParticleEmitter>();
     r.add<Canvas>();
     r.add<UiRect>();
     r.add<Image>();

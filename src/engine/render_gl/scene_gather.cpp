@@ -53,6 +53,8 @@ Primitive primitive_of(Renderer::Mesh mesh) {
         case Renderer::Mesh::cone: return Primitive::cone;
         case Renderer::Mesh::plane: return Primitive::plane;
         case Renderer::Mesh::torus: return Primitive::torus;
+        case Renderer::Mesh::star: return Primitive::star;
+        case Renderer::Mesh::crown: return Primitive::crown;
     }
     return Primitive::box;
 }
@@ -79,17 +81,23 @@ void SceneGatherer::TextWriter<Item>::end() {
 
 void SceneGatherer::gather(const Scene& scene, Vec2 screen_px, DrawList& out) {
     out_ = &out;
+    screen_ = screen_px;
     out.meshes.clear();
     out.ui_quads.clear();
     labels_.begin(out.labels);
     texts_.begin(out.ui_texts);
     have_camera_ = false;
     ui_order_ = 0;
-    time_ = scene.services().time().time;
+    const FrameTime& clock = scene.services().time();
+    time_ = clock.time;
     out.light_direction = kLightDirection;
+    out.particles.clear();
+    out.particle_batches.clear();
+    particles_.begin(clock.time, clock.frame);
 
     for (Object* root : scene.roots())
         if (root->active_self()) walk_world(*root, mat4_identity(), Quat::identity());
+    particles_.end();
     if (!have_camera_) {
         out.camera = overview_camera();
         out.clear = kNoCameraClear;
@@ -112,6 +120,8 @@ void SceneGatherer::walk_world(Object& o, const Mat4& parent_world, const Quat& 
             if (r.color.a <= 0.0f) continue;
             out_->meshes.push_back(
                 {primitive_of(r.mesh), world * mat4_trs(r.meshOffset, from_euler_degrees(r.meshRotation), r.meshScale), r.color});
+        } else if (c->type_id() == type_id_of<ParticleEmitter>()) {
+            particles_.add(*static_cast<const ParticleEmitter*>(c), translation_of(world), *out_);
         } else if (c->type_id() == type_id_of<WorldLabel>()) {
             const auto& l = *static_cast<const WorldLabel*>(c);
             if (l.text.empty() || l.color.a <= 0.0f) continue;
@@ -124,9 +134,12 @@ void SceneGatherer::walk_world(Object& o, const Mat4& parent_world, const Quat& 
             const auto& cam = *static_cast<const Camera*>(c);
             if (!cam.main) continue;
             have_camera_ = true;
-            out_->camera.position = translation_of(world);
-            out_->camera.rotation = normalized(rotation);
-            out_->camera.fov_y_deg = cam.fieldOfView;
+            // The camera's lens for this screen: the same view its own
+            // world_to_screen maps, so touches land on what is drawn.
+            const CameraLens lens = cam.lens(screen_);
+            out_->camera.position = lens.position;
+            out_->camera.rotation = normalized(lens.rotation);
+            out_->camera.fov_y_deg = lens.fov_y_deg;
             out_->camera.near = cam.nearClip;
             out_->camera.far = cam.farClip;
             out_->clear = cam.background;
