@@ -84,7 +84,7 @@ const BrokenCase kBrokenNames[] = {
     {"Capitalised", R"([{"name": "A", "components": [{"type": "Collider", "shape": "Box"}]}])",
      R"(object "A": field "Collider.shape": unknown name "Box" (expected "box", "sphere", "capsule" or "cone"))"},
     {"UnknownMesh", R"([{"name": "A", "components": [{"type": "Renderer", "mesh": "teapot"}]}])",
-     R"(field "Renderer.mesh": unknown name "teapot" (expected "box", "sphere", "capsule", "cylinder", "cone", "plane" or "torus"))"},
+     R"(field "Renderer.mesh": unknown name "teapot" (expected "box", "sphere", "capsule", "cylinder", "cone", "plane", "torus", "star" or "crown"))"},
     {"Padded", R"([{"name": "A", "components": [{"type": "Renderer", "mesh": " box"}]}])", R"(unknown name " box")"},
     {"Plural", R"([{"name": "A", "components": [{"type": "Collider", "shape": "spheres"}]}])", R"(unknown name "spheres")"},
     {"Empty", R"([{"name": "A", "children": [{"name": "B", "components": [{"type": "Animator", "animation": ""}]}]}])",
