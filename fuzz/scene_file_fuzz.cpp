@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -79,11 +80,11 @@ void run_frames(ga::Engine& engine, int n) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const json input = json::parse(data, data + size, nullptr, false);
-    if (input.is_discarded()) return 0;
+    json input;
+    std::string error;
+    if (!ga::parse_asset_json(std::string_view(reinterpret_cast<const char*>(data), size), input, error)) return 0;
 
     ga::AssetLibrary assets;
-    std::string error;
     std::string scene = "F";
     std::string copy_of;
     if (input.is_object() && input.contains("template")) {

@@ -9,8 +9,15 @@
 // The loader binds a scene file's entries to these names; a name the
 // component does not list is a load error. A field of an enum with a name
 // table (platform/named_enum.hpp) is set and dumped by its value's name.
+//
+// Every number scene data sets must be finite as the field's own type holds
+// it (1e39 is no float). A number field may also name the range it takes,
+// and the loader refuses a value outside it with one line:
+//
+//     v("speed", speed, FieldLimit::non_negative);
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -57,14 +64,31 @@ using FieldRef = std::variant<
     HandleArrayField, SharedArray<std::int32_t>*, SharedArray<float>*, SharedArray<Object*>*,
     std::vector<OpArg>*, EnumField>;
 
+// The range a float or vector field takes from scene data (each entry of a
+// vector on its own).
+enum class FieldLimit {
+    position,      // a place or an offset: within +-1e6
+    size,          // an extent or a length: within +-1e6
+    scale,         // a scale factor: not 0, within +-1e4 (negative mirrors)
+    non_negative,  // a speed, an acceleration or a radius: 0 up
+    cell_size,     // a navigation cell: above 0, at most 10
+};
+
 class FieldVisitor {
 public:
     virtual ~FieldVisitor() = default;
     virtual void visit(std::string_view name, FieldRef field) = 0;
+    // A field with a range; visitors that only read fields see it as any other.
+    virtual void visit_limited(std::string_view name, FieldRef field, FieldLimit /*limit*/) { visit(name, field); }
 
     template <class T>
     void operator()(std::string_view name, T& field) {
         visit(name, FieldRef{&field});
+    }
+    template <class T>
+        requires std::same_as<T, float> || std::same_as<T, Vec2> || std::same_as<T, Vec3>
+    void operator()(std::string_view name, T& field, FieldLimit limit) {
+        visit_limited(name, FieldRef{&field}, limit);
     }
     template <NamedEnum E>
     void operator()(std::string_view name, E& field) {
