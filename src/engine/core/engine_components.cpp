@@ -1,5 +1,5 @@
+#include "engine/core/audio_source_impl.hpp"
 #include "engine/core/component_registry.hpp"
-#include "platform/audio.hpp"
 #include "platform/camera.hpp"
 #include "platform/navigation.hpp"
 #include "platform/physics.hpp"
@@ -25,7 +25,7 @@ void register_engine_components(ComponentRegistry& r) {
     r.add<Label>();
     r.add<WorldLabel>();
     r.add<InputField>();
-    r.add<AudioSource>();
+    r.add_impl<AudioSource, AudioSourceImpl>();
 }
 
 }  // namespace ga
