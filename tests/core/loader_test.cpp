@@ -7,7 +7,7 @@
 
 #include "platform/fields.hpp"
 #include "platform/physics.hpp"
-#include "test_world.hpp"
+#include "support/test_world.hpp"
 
 namespace ga::test {
 namespace {
