@@ -11,7 +11,7 @@
 #include "platform/physics.hpp"
 #include "platform/rendering.hpp"
 #include "platform/ui.hpp"
-#include "test_world.hpp"
+#include "support/test_world.hpp"
 
 namespace ga::test {
 namespace {

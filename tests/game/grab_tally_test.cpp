@@ -6,8 +6,9 @@
 #include <array>
 #include <vector>
 
-#include "match_helpers.hpp"
 #include "platform/ui.hpp"
+#include "support/case_name.hpp"
+#include "support/match_helpers.hpp"
 
 namespace ga::test {
 namespace {
@@ -24,8 +25,8 @@ protected:
     }
     float& flag(std::size_t s) { return detect_col(w.slot(s)).coinsPlayerWithCone[s]; }
     void grab(std::size_t s) { flag(s) = 1.0f; }
-    bool star(std::size_t s) { return w.slot(s).find_child("star")->active_self(); }
-    bool crown(std::size_t s) { return w.slot(s).find_child("king")->active_self(); }
+    bool star(std::size_t s) { return w.slot(s).find_child(character::kStar)->active_self(); }
+    bool crown(std::size_t s) { return w.slot(s).find_child(character::kCrown)->active_self(); }
     const std::string& label() { return tally(w)._activePlayerCoins->text; }
     std::array<int, 6> counts() {
         std::array<int, 6> out{};
@@ -104,7 +105,7 @@ const TallyCase kTallyCases[] = {
      {true, false, true, false, false, false}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Tally, TallyScriptTest, ::testing::ValuesIn(kTallyCases), case_name<TallyCase>);
+INSTANTIATE_TEST_SUITE_P(Tally, TallyScriptTest, ::testing::ValuesIn(kTallyCases), CaseName{});
 
 TEST_F(GrabTallyTest, ThePlayersLabelIsTheBalanceReadAtEachGrabPlusThePlayersGrabs) {
     grab(0);
@@ -186,7 +187,7 @@ const OddFlag kOddFlags[] = {
     {"Half", 0.5f}, {"Two", 2.0f}, {"MinusOne", -1.0f}, {"JustBelowOne", 0.99999994f}, {"JustAboveOne", 1.0000001f},
 };
 
-INSTANTIATE_TEST_SUITE_P(Tally, OddFlagTest, ::testing::ValuesIn(kOddFlags), case_name<OddFlag>);
+INSTANTIATE_TEST_SUITE_P(Tally, OddFlagTest, ::testing::ValuesIn(kOddFlags), CaseName{});
 
 }  // namespace
 }  // namespace ga::test
