@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "app/game_components.hpp"
+#include "app/store_trace.hpp"
 #include "engine/prefs_file/file_prefs_store.hpp"
 #include "engine/prefs_file/posix_files.hpp"
 #include "engine/audio_openal/clip_library.hpp"
@@ -81,6 +82,8 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
     (void)prefs_file::make_private_directories(g->data_dir_);
     g->log_.set_file(g->data_dir_ / "grabarena.log");
     g->prefs_ = std::make_unique<FilePrefsStore>(g->data_dir_, g->log_);
+    if (!options.store_trace.empty() && !(g->trace_ = StoreTrace::open(options.store_trace, *g->prefs_, error)))
+        return nullptr;
 
     EngineConfig config;
     config.prefs = g->prefs_.get();
@@ -96,7 +99,11 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
                                : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     g->engine_ = std::make_unique<Engine>(config);
     FilePrefsStore* store = g->prefs_.get();
-    g->engine_->set_end_of_frame_hook([store] { store->flush(); });
+    StoreTrace* trace = g->trace_.get();
+    g->engine_->set_end_of_frame_hook([store, trace] {
+        store->flush();
+        if (trace) trace->frame_ended();
+    });
 
     if (std::string bad = g->engine_->validate_assets(); !bad.empty()) {
         error = bad;
@@ -110,6 +117,8 @@ GameInstance::~GameInstance() {
     audio_.device.reset();  // before the clips it points at
     audio_.clips.reset();
     if (prefs_) prefs_->flush();
+    if (trace_) trace_->closed();
+    trace_.reset();
     prefs_.reset();
     if (remove_data_dir_) {
         std::error_code ec;

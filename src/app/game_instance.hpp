@@ -17,12 +17,14 @@
 namespace ga {
 
 class FilePrefsStore;
+class StoreTrace;
 
 struct GameOptions {
     std::filesystem::path assets_dir;         // empty: the default (see find_assets_dir)
     std::optional<std::filesystem::path> data_dir;  // --data-dir
     bool temporary_data = false;              // a fresh store in a temporary directory
     std::optional<std::uint64_t> seed;        // --seed; else from the clock
+    std::filesystem::path store_trace;        // --store-trace: empty for none
     Vec2 screen{1280.0f, 720.0f};
     AudioMode audio = AudioMode::silent;
 };
@@ -49,6 +51,7 @@ private:
     std::filesystem::path data_dir_;
     bool remove_data_dir_ = false;
     std::unique_ptr<FilePrefsStore> prefs_;
+    std::unique_ptr<StoreTrace> trace_;
     GameAudio audio_;
     std::unique_ptr<Engine> engine_;
 };
