@@ -79,6 +79,8 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
         g->audio_ = std::make_unique<SilentAudio>();
     }
 
+    pictures::register_pictures(g->assets_, assets / "pictures", options.pictures, g->log_);
+
     if (options.data_dir) {
         g->data_dir_ = *options.data_dir;
     } else if (options.temporary_data) {

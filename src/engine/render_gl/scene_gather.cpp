@@ -196,6 +196,13 @@ void SceneGatherer::add_quad(DrawList& out, const UiBox& box, const Color& color
     q.v0 = 1;
     q.u1 = 1;
     q.v1 = 0;
+    if (sprite != nullptr && sprite->sheet != nullptr && sprite->sheet->width > 0 && sprite->sheet->height > 0) {
+        const float w = static_cast<float>(sprite->sheet->width), h = static_cast<float>(sprite->sheet->height);
+        q.u0 = static_cast<float>(sprite->sheet_x) / w;
+        q.u1 = static_cast<float>(sprite->sheet_x + sprite->width) / w;
+        q.v0 = static_cast<float>(sprite->sheet_y + sprite->height) / h;
+        q.v1 = static_cast<float>(sprite->sheet_y) / h;
+    }
     q.order = ui_order_++;
     out.ui_quads.push_back(q);
 }
@@ -218,12 +225,17 @@ void SceneGatherer::add_text(const UiBox& box, const std::string& text, float si
 
 int SceneGatherer::texture_for(const Sprite* sprite) {
     if (sprite == nullptr) return -1;
-    if (auto it = sprite_textures_.find(sprite); it != sprite_textures_.end()) return it->second;
+    // A packed sprite shares its sheet's texture with every other sprite on it.
+    const SpriteSheet* sheet = sprite->sheet;
+    const void* key = sheet != nullptr ? static_cast<const void*>(sheet) : static_cast<const void*>(sprite);
+    if (auto it = sprite_textures_.find(key); it != sprite_textures_.end()) return it->second;
     int id = -1;
-    if (textures_ != nullptr && sprite->width > 0 && sprite->height > 0) {
+    if (textures_ != nullptr && sheet != nullptr) {
+        id = textures_->upload_texture(sheet->width, sheet->height, sheet->rgba);
+    } else if (textures_ != nullptr && sprite->width > 0 && sprite->height > 0) {
         id = textures_->upload_texture(sprite->width, sprite->height, sprite->rgba);
     }
-    sprite_textures_.emplace(sprite, id);
+    sprite_textures_.emplace(key, id);
     return id;
 }
 

@@ -22,7 +22,7 @@
 // whose item counts do not grow allocates nothing here (texts reuse their
 // strings); a focused field measures its text, which does allocate.
 // Sprites are uploaded to the texture store the first time they are shown,
-// once per gatherer.
+// once per gatherer; sprites packed into one sheet share one upload.
 //
 // Lifetime: the font and the store must outlive the gatherer. One gatherer
 // per renderer: texture ids belong to the store they came from.
@@ -59,8 +59,9 @@ public:
 
     // The UI as laid out by the last gather.
     const UiTree& ui() const { return ui_; }
-    // Sprites sent to the texture store so far (each once, whether or not
-    // the store could make a texture of it).
+    // Images sent to the texture store so far (each once, whether or not
+    // the store could make a texture of it): a sprite of its own, or a whole
+    // sheet of packed sprites.
     std::size_t sprites_seen() const { return sprite_textures_.size(); }
 
 private:
@@ -93,7 +94,7 @@ private:
 
     const FontAtlas* font_;
     TextureStore* textures_;
-    std::unordered_map<const Sprite*, int> sprite_textures_;
+    std::unordered_map<const void*, int> sprite_textures_;  // by sprite or sheet
     UiTree ui_;
     TextWriter<WorldText> labels_;
     TextWriter<UiText> texts_;
