@@ -15,6 +15,8 @@ import math
 import os
 import random
 
+import hud_content
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 
 AGENT_RADIUS = 0.3
@@ -332,15 +334,6 @@ def arena(a):
     return {"template": f"Arena{a:02d}", "root": {"name": f"Arena{a:02d}", "position": [0, 0, 0], "children": objs}}
 
 
-def label_obj(name, pos, size, text, font, color, active=True):
-    o = {"name": name, "components": [
-        {"type": "UiRect", "anchoredPosition": list(pos), "sizeDelta": list(size)},
-        {"type": "Label", "text": text, "fontSize": font, "color": color}]}
-    if not active:
-        o["active"] = False
-    return o
-
-
 def play_scene():
     return {
         "name": "10 Play",
@@ -361,8 +354,10 @@ def play_scene():
              "components": [{"type": "Camera", "main": True, "fieldOfView": 55},
                             {"type": "CameraFollow", "offset": CAMERA_OFFSET}]},
             {"name": "Buttons", "components": [{"type": "ButtonManager",
-                                                "_continueButton": "Canvas/ResultWindow/Continue:Button"}]},
+                                                "_continueButton": "Canvas/ResultWindow/Continue:Button",
+                                                "_rewardButton": "Canvas/ResultWindow/Reward:Button"}]},
             {"name": "Score", "components": [{"type": "Win_Lose_Text", "_activePlayerCoins": "Canvas/Stars:Label"}]},
+            *match_display_objects(),
             {"name": "Audio", "components": [{"type": "ManageAudio", "_menuSounds": MENU_CLIPS,
                                               "_inGameSounds": MATCH_CLIPS}]},
             {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
@@ -372,36 +367,45 @@ def play_scene():
                     {"type": "Image", "color": [0.85, 0.1, 0.1, 0.85]},
                     {"type": "Label", "text": "ATTACK!", "fontSize": 44},
                     {"type": "Animator", "animation": "pulse", "speed": 1.5, "amount": 0.06}]},
-                {"name": "Stars", "components": [
-                    {"type": "UiRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
-                     "anchoredPosition": [-30, -24], "sizeDelta": [220, 60]},
-                    {"type": "Label", "text": "0", "fontSize": 40, "alignment": 1,
-                     "color": [1, 0.85, 0.2, 1]}]},
+                *hud_content.player_total(),
+                hud_content.podium(),
+                hud_content.help_panel(),
                 {"name": "ResultWindow", "active": False, "components": [
                     {"type": "UiRect", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
-                     "sizeDelta": [560, 480]},
+                     "sizeDelta": [560, 520]},
                     {"type": "Image", "color": [0.1, 0.12, 0.2, 0.92]},
                     {"type": "StatsWindow", "_kingImage": "Canvas/ResultWindow/King",
                      "_sadImage": "Canvas/ResultWindow/Sad", "_myPlayerName": "Canvas/ResultWindow/Name:Label",
                      "_killsNo": "Canvas/ResultWindow/Grabs:Label", "_starNo": "Canvas/ResultWindow/Stars:Label"}],
-                 "children": [
-                    label_obj("King", (0, 180), (500, 70), "YOU WIN!", 56, [1, 0.82, 0.2, 1], active=False),
-                    label_obj("Sad", (0, 180), (500, 70), "GRABBED!", 56, [0.55, 0.75, 1, 1], active=False),
-                    label_obj("Name", (0, 100), (500, 60), "", 44, [1, 1, 1, 1]),
-                    label_obj("GrabsCaption", (-90, 20), (260, 50), "GRABS", 34, [0.8, 0.85, 1, 1]),
-                    label_obj("Grabs", (120, 20), (160, 50), "0", 40, [1, 1, 1, 1]),
-                    label_obj("StarsCaption", (-90, -50), (260, 50), "STARS", 34, [0.8, 0.85, 1, 1]),
-                    label_obj("Stars", (120, -50), (160, 50), "0", 40, [1, 0.85, 0.2, 1]),
-                    {"name": "Continue", "components": [
-                        {"type": "UiRect", "anchoredPosition": [0, -170], "sizeDelta": [320, 90]},
-                        {"type": "Image", "color": [0.15, 0.75, 0.3, 1]},
-                        {"type": "Button", "image": "Canvas/ResultWindow/Continue:Image",
-                         "target": "Buttons:ButtonManager", "operation": "ContinueBtn"}],
-                     "children": [label_obj("Text", (0, 0), (320, 90), "CONTINUE", 44, [1, 1, 1, 1])]},
-                 ]},
+                 "children": hud_content.result_window("Buttons:ButtonManager")},
             ]},
         ],
     }
+
+
+def match_display_objects():
+    """Names on the characters and the podium bar; the help prompt, on an
+    object of its own that is never switched off, so hiding the panel never
+    ends the prompt's own sequences."""
+    entries = [f"Canvas/Podium/Entry{i}" for i in range(hud_content.PODIUM_SLOTS)]
+    return [
+        {"name": "Names", "components": [{"type": "InGameText", "_plName": "Canvas/PlayerName:Label",
+                                          "PodiumImage": entries,
+                                          "spritePlayers": [f"Face{k:02d}" for k in range(len(KINDS))]}]},
+        {"name": "Help", "components": [{"type": "InGameHelp", "_inGameHelp": "Canvas/HelpPanel"}]},
+    ]
+
+
+def write_pictures():
+    """One file per picture, one shape per line."""
+    for name, picture in hud_content.pictures(KINDS, rgb).items():
+        path = os.path.join(ROOT, "pictures", f"{name}.json")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        head = {k: v for k, v in picture.items() if k != "shapes"}
+        lines = [f' "{k}": {json.dumps(v)},' for k, v in head.items()]
+        shapes = ",\n".join("  " + json.dumps(sh) for sh in picture["shapes"])
+        with open(path, "w") as f:
+            f.write("{\n" + "\n".join(lines) + '\n "shapes": [\n' + shapes + "\n ]\n}\n")
 
 
 def write(rel, obj):
@@ -422,6 +426,7 @@ def main():
     for a in range(20):
         write(f"templates/arenas/Arena{a:02d}.json", arena(a))
     write("scenes/play.json", play_scene())
+    write_pictures()
 
 
 if __name__ == "__main__":
