@@ -23,7 +23,7 @@ struct Template {
     nlohmann::json root;  // one object, in the scene file's object form
 };
 
-struct SceneSpec {
+struct SceneDef {
     std::string name;
     int build_index = -1;
     std::string file;
@@ -44,20 +44,20 @@ public:
     void add_sprite_sheet(std::unique_ptr<SpriteSheet> sheet);
     void add_clip(AudioClip clip);
 
-    const SceneSpec* find_scene(std::string_view name) const;
-    const SceneSpec* find_scene(int build_index) const;
+    const SceneDef* find_scene(std::string_view name) const;
+    const SceneDef* find_scene(int build_index) const;
     const Template* find_template(std::string_view name) const;
     const Sprite* find_sprite(std::string_view name) const;
     Sprite* find_sprite_mutable(std::string_view name);
     const AudioClip* find_clip(std::string_view name) const;
 
     const std::map<std::string, std::unique_ptr<Template>, std::less<>>& templates() const { return templates_; }
-    const std::map<std::string, std::unique_ptr<SceneSpec>, std::less<>>& scenes() const { return scenes_; }
+    const std::map<std::string, std::unique_ptr<SceneDef>, std::less<>>& scenes() const { return scenes_; }
     const std::map<std::string, std::unique_ptr<Sprite>, std::less<>>& sprites() const { return sprites_; }
     const std::vector<std::unique_ptr<SpriteSheet>>& sprite_sheets() const { return sheets_; }
 
 private:
-    std::map<std::string, std::unique_ptr<SceneSpec>, std::less<>> scenes_;
+    std::map<std::string, std::unique_ptr<SceneDef>, std::less<>> scenes_;
     std::map<std::string, std::unique_ptr<Template>, std::less<>> templates_;
     std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites_;
     std::vector<std::unique_ptr<SpriteSheet>> sheets_;
