@@ -358,7 +358,7 @@ def player_total():
     ]
 
 
-def result_window(button_target):
+def result_window(path, button_target):
     """The result window's contents, in the order they are drawn. The crown
     and the sad picture carry their words; CONTINUE and x2 STARS sit side by
     side, and both click before they pay."""
@@ -378,7 +378,7 @@ def result_window(button_target):
                  {"target": button_target, "operation": pay}]
         return ui(name, {"anchoredPosition": pos, "sizeDelta": [240, 84]},
                   {"type": "Image", "color": color},
-                  {"type": "Button", "image": f"Canvas/ResultWindow/{name}:Image", "calls": calls},
+                  {"type": "Button", "image": f"{path}/{name}:Image", "calls": calls},
                   children=[ui("Text", {"sizeDelta": [240, 84]}, label(text, 40))], active=active)
 
     return [

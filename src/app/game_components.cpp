@@ -9,6 +9,7 @@
 #include "game/match_display/button_manager.hpp"
 #include "game/match_display/in_game_help.hpp"
 #include "game/match_display/in_game_text.hpp"
+#include "game/match_display/match_feedback.hpp"
 #include "game/match_display/stats_window.hpp"
 #include "game/match_display/win_lose_text.hpp"
 #include "game/menu/menu_buttons.hpp"
@@ -27,6 +28,7 @@ void register_all_components(ComponentRegistry& r) {
     r.add<InGameHelp>();
     r.add<StatsWindow>();
     r.add<ButtonManager>();
+    r.add<MatchFeedback>();
     r.add<ManageAudio>();
 }
 
