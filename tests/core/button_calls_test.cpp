@@ -7,7 +7,7 @@
 #include "engine/core/dump.hpp"
 #include "platform/fields.hpp"
 #include "platform/ui.hpp"
-#include "test_world.hpp"
+#include "support/test_world.hpp"
 
 namespace ga::test {
 namespace {
