@@ -92,7 +92,10 @@ private:
     void walk_world(Object& o, const Mat4& parent_world, const Quat& parent_rotation);
     void gather_ui(DrawList& out);
     void add_quad(DrawList& out, const UiBox& box, const Color& color, const Sprite* sprite);
-    void add_text(const UiBox& box, const std::string& text, float size_px, const Color& color, int align);
+    // cut_to_box: only what fits the box shows (a label); a text field shows
+    // its whole text, as its caret follows it.
+    void add_text(const UiBox& box, const std::string& text, float size_px, const Color& color, int align,
+                  bool cut_to_box = false);
     int texture_for(const Sprite* sprite);
     float ascent(float size) const;
     float descent(float size) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/indices.hpp"
 #include "game/match/instantiate_player.hpp"
 #include "game/match_display/in_game_text.hpp"
 #include "platform/fields.hpp"
@@ -18,7 +19,7 @@ Handle<T> component_of_child(Object* parent, std::size_t index) {
 
 // The tag of a character's child 0: its kind number as text.
 const std::string* kind_tag(const Object& character) {
-    const Object* part = character.child(InstantiatePlayer::kKindChildA);
+    const Object* part = character.child(character::kKindChildA);
     return part ? &part->tag() : nullptr;
 }
 
@@ -64,9 +65,9 @@ void InGameHelp::on_frame() {
     }
     if (_findNextOtherPlayer == 1) return;
 
-    Object* player = __otherPlayers.size() > 0 ? __otherPlayers[0] : nullptr;
-    const std::size_t slots = std::min(__otherPlayers.size(), __podiumPlayerImage.size());
-    for (std::size_t i = 1; i < slots; ++i) {
+    Object* player = __otherPlayers.size() > slots::kPlayer ? __otherPlayers[slots::kPlayer] : nullptr;
+    const std::size_t roster = std::min(__otherPlayers.size(), __podiumPlayerImage.size());
+    for (std::size_t i = slots::kFirstBot; i < roster; ++i) {
         Object* bot = __otherPlayers[i];
         if (!player || !bot || !player->active_self() || !bot->active_self()) continue;
         const std::string* own = kind_tag(*player);

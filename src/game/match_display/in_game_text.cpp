@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "game/indices.hpp"
 #include "game/match/instantiate_player.hpp"
 #include "game/match_display/bot_names.hpp"
 #include "game/match_display/win_lose_text.hpp"
@@ -50,12 +51,12 @@ void InGameText::visit_fields(FieldVisitor& v) {
 void InGameText::on_start() {
     const auto* director = scene().find_component<InstantiatePlayer>();
     if (!director) return;
-    const std::size_t slots = director->otherPlayers.size();
-    playersName.assign(slots, nullptr);
-    coinsTotal = SharedArray<std::int32_t>::make(slots, 0);
-    PodiumPlayerImage.assign(slots, Handle<Image>{});
-    PodiumKillsText.assign(slots, Handle<Label>{});
-    PodiumPlayerText.assign(slots, Handle<Label>{});
+    const std::size_t roster = director->otherPlayers.size();
+    playersName.assign(roster, nullptr);
+    coinsTotal = SharedArray<std::int32_t>::make(roster, 0);
+    PodiumPlayerImage.assign(roster, Handle<Image>{});
+    PodiumKillsText.assign(roster, Handle<Label>{});
+    PodiumPlayerText.assign(roster, Handle<Label>{});
     plPrefabNo = director->plPrefabNo;
     _otherPlayers = director->otherPlayers;
 
@@ -63,13 +64,13 @@ void InGameText::on_start() {
     // bots take the second to sixth draws and pool entry 0 never comes up.
     Prefs& prefs = services().prefs();
     const auto pool_size = static_cast<std::int32_t>(nameList.size());
-    for (std::size_t i = 0; i < slots; ++i) {
+    for (std::size_t i = 0; i < roster; ++i) {
         Object* character = _otherPlayers[i];
         if (!character) continue;
-        playersName[i] = character->find_child("PlayerName");
+        playersName[i] = character->find_child(character::kNameTag);
         nameListPos = services().random().range(1, pool_size);
         auto* tag = component_at<WorldLabel>(playersName[i]);
-        if (i != 0) {
+        if (i != slots::kPlayer) {
             if (tag && nameListPos >= 1 && nameListPos < pool_size)
                 tag->text = nameList[static_cast<std::size_t>(nameListPos)];
         } else {
@@ -78,7 +79,7 @@ void InGameText::on_start() {
         }
     }
 
-    for (std::size_t i = 0; i < PodiumImage.size() && i < slots; ++i) {
+    for (std::size_t i = 0; i < PodiumImage.size() && i < roster; ++i) {
         Object* entry = PodiumImage[i];
         if (!entry) continue;
         PodiumPlayerImage[i] = component_at<Image>(entry->child(0));
@@ -86,7 +87,7 @@ void InGameText::on_start() {
         PodiumPlayerText[i] = component_at<Label>(entry->child(2));
     }
 
-    for (std::size_t i = 0; i < plPrefabNo.size() && i < slots; ++i) {
+    for (std::size_t i = 0; i < plPrefabNo.size() && i < roster; ++i) {
         // A kind without a face (or a missing one) keeps the scene's face.
         Image* face = PodiumPlayerImage[i].get();
         for (std::size_t j = 0; j < spritePlayers.size(); ++j)
@@ -101,8 +102,8 @@ void InGameText::on_start() {
 
 void InGameText::on_frame() {
     if (const auto* tally = scene().find_component<Win_Lose_Text>()) coinsTotal = tally->coinsTotalPlayers;
-    const std::size_t slots = std::min({plPrefabNo.size(), _otherPlayers.size(), PodiumKillsText.size()});
-    for (std::size_t i = 0; i < slots; ++i) {
+    const std::size_t roster = std::min({plPrefabNo.size(), _otherPlayers.size(), PodiumKillsText.size()});
+    for (std::size_t i = 0; i < roster; ++i) {
         const Object* character = _otherPlayers[i];
         if (character && character->active_self()) {
             Label* count = PodiumKillsText[i].get();
