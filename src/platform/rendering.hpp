@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -15,10 +15,12 @@ class Renderer : public Component {
 public:
     static constexpr std::string_view kTypeName = "Renderer";
 
-    // Scene data. mesh: "box", "sphere", "capsule", "cylinder", "cone",
-    // "plane", "torus", "star" or "crown" (unit primitives; see the
-    // renderer backend).
-    std::string mesh = "box";
+    // Unit primitives (sizes: see the renderer backend).
+    enum class Mesh : std::uint8_t { box, sphere, capsule, cylinder, cone, plane, torus, star, crown };
+    friend constexpr std::span<const std::string_view> names_of(Mesh) { return kMeshNames; }
+
+    // Scene data.
+    Mesh mesh = Mesh::box;
     Color color{1.0f, 1.0f, 1.0f, 1.0f};  // the renderer's own material colour
     Vec3 meshOffset{};                    // mesh placement inside the object
     Vec3 meshScale{1.0f, 1.0f, 1.0f};
@@ -28,6 +30,10 @@ public:
     void set_material_color(const Color& c) { color = c; }
 
     void visit_fields(FieldVisitor& v) override;
+
+private:
+    static constexpr std::string_view kMeshNames[] = {"box",  "sphere", "capsule", "cylinder", "cone",
+                                                      "plane", "torus", "star",    "crown"};
 };
 
 // A spray of small round particles that face the camera. While the
