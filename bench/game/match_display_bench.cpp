@@ -75,7 +75,9 @@ void BM_MatchDisplaySteps(benchmark::State& state) {
     }
     steps.report(state, "steps");
 }
-BENCHMARK(BM_MatchDisplaySteps)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0)->Repetitions(3);
+// A fixed count: the timed part is so short that a minimum time would play
+// millions of untimed frames.
+BENCHMARK(BM_MatchDisplaySteps)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(100000)->Repetitions(3);
 
 }  // namespace
 }  // namespace ga::bench
