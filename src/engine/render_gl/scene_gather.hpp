@@ -3,11 +3,15 @@
 // the main camera, the light, and the UI of every canvas.
 //
 // World: a renderer's mesh is placed by its object's world transform times
-// its own meshOffset, meshRotation (Euler degrees) and meshScale; an unknown
-// mesh name draws nothing. Invisible (alpha 0) renderers and disabled ones
-// are left out. Labels sit at their object's world position.
+// its own meshOffset, meshRotation (Euler degrees) and meshScale.
+// Invisible (alpha 0) renderers and disabled ones are left out. Labels sit
+// at their object's world position. Every enabled ParticleEmitter is stepped
+// by the scene time since the last gather and adds one batch of particles
+// (see particle_field.hpp).
 // Camera: the first active, enabled main camera in hierarchy order (the
-// rule of main_camera()); its background is the clear colour. Without one a
+// rule of main_camera()), seen through its lens for the screen (a narrow
+// screen may widen it or move it back, see Camera::fitAspect); its
+// background is the clear colour. Without one a
 // fixed overview camera and a dark clear colour keep a UI-only scene
 // readable.
 // UI (see ui_tree.hpp for layout and order): an Image is a quad of its
@@ -34,8 +38,10 @@
 
 #include "engine/render_gl/draw_list.hpp"
 #include "engine/render_gl/font_atlas.hpp"
+#include "engine/render_gl/particle_field.hpp"
 #include "engine/render_gl/texture_store.hpp"
 #include "engine/render_gl/ui_tree.hpp"
+#include "platform/rendering.hpp"
 
 namespace ga {
 class Object;
@@ -45,8 +51,8 @@ struct Sprite;
 
 namespace ga::gfx {
 
-// The mesh of a Renderer::mesh name; false for a name no primitive has.
-bool primitive_from_name(const std::string& name, Primitive& out);
+// The unit primitive that draws a renderer's mesh.
+Primitive primitive_of(Renderer::Mesh mesh);
 
 class SceneGatherer {
 public:
@@ -97,9 +103,11 @@ private:
     UiTree ui_;
     TextWriter<WorldText> labels_;
     TextWriter<UiText> texts_;
+    ParticleField particles_;
 
     // Per gather.
     DrawList* out_ = nullptr;
+    Vec2 screen_{};
     bool have_camera_ = false;
     std::uint32_t ui_order_ = 0;
     double time_ = 0;
