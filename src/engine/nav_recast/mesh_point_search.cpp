@@ -31,6 +31,16 @@ MeshBounds bounds_of(const dtNavMesh& mesh) {
     return b;
 }
 
+// The bounds of the query's mesh, when there is a mesh with tiles and p is
+// a point one can search from.
+std::optional<MeshBounds> bounds_to_search(const dtNavMeshQuery& query, const ga::Vec3& p) {
+    const dtNavMesh* mesh = query.getAttachedNavMesh();
+    if (mesh == nullptr || !finite(p)) return std::nullopt;
+    const MeshBounds b = bounds_of(*mesh);
+    if (b.empty) return std::nullopt;
+    return b;
+}
+
 // Polygons only, never off-mesh links: a link has no surface to stand on.
 bool is_ground(const dtPoly& poly) { return poly.getType() == DT_POLYTYPE_GROUND; }
 
@@ -94,10 +104,9 @@ private:
 
 std::optional<MeshPoint> on_vertical_line(const dtNavMeshQuery& query, const ga::Vec3& p,
                                           const dtQueryFilter& filter) {
-    const dtNavMesh* mesh = query.getAttachedNavMesh();
-    if (mesh == nullptr || !finite(p)) return std::nullopt;
-    const MeshBounds b = bounds_of(*mesh);
-    if (b.empty) return std::nullopt;
+    const auto bounds = bounds_to_search(query, p);
+    if (!bounds) return std::nullopt;
+    const MeshBounds& b = *bounds;
     // A box a hair wide around the line, tall enough for the whole mesh.
     const float centre[3] = {p.x, 0.5f * (b.min[1] + b.max[1]), p.z};
     const float half[3] = {1e-3f, 0.5f * (b.max[1] - b.min[1]) + 1.0f, 1e-3f};
@@ -109,10 +118,9 @@ std::optional<MeshPoint> on_vertical_line(const dtNavMeshQuery& query, const ga:
 
 std::optional<MeshPoint> horizontally_nearest(const dtNavMeshQuery& query, const ga::Vec3& p,
                                               const dtQueryFilter& filter) {
-    const dtNavMesh* mesh = query.getAttachedNavMesh();
-    if (mesh == nullptr || !finite(p)) return std::nullopt;
-    const MeshBounds b = bounds_of(*mesh);
-    if (b.empty) return std::nullopt;
+    const auto bounds = bounds_to_search(query, p);
+    if (!bounds) return std::nullopt;
+    const MeshBounds& b = *bounds;
     const float at[3] = {p.x, p.y, p.z};
     const float mid_y = 0.5f * (b.min[1] + b.max[1]);
     const float half_y = 0.5f * (b.max[1] - b.min[1]) + 1.0f;
