@@ -132,17 +132,21 @@ TEST(NamedFieldTest, NamesAreTheValuesTheEngineActsOn) {
 }
 
 TEST(AssetLibraryTest, BadJsonFileNamesTheFile) {
-    const auto dir = std::filesystem::temp_directory_path() / ("ga-assets-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "scenes");
-    {
-        std::ofstream(dir / "scenes" / "broken.json") << "{ \"name\": \"X\", ";
+    // Cut short, and a number past the range of a double (which the JSON
+    // library reports as another kind of error than a syntax error).
+    for (const char* text : {"{ \"name\": \"X\", ", "{ \"name\": \"X\", \"buildIndex\": 1e400 }"}) {
+        const auto dir = std::filesystem::temp_directory_path() / ("ga-assets-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "scenes");
+        {
+            std::ofstream(dir / "scenes" / "broken.json") << text;
+        }
+        AssetLibrary lib;
+        std::string error;
+        EXPECT_FALSE(lib.load_directory(dir, error)) << text;
+        EXPECT_NE(error.find("broken.json"), std::string::npos) << error;
+        EXPECT_NE(error.find("bad JSON"), std::string::npos) << error;
+        std::filesystem::remove_all(dir);
     }
-    AssetLibrary lib;
-    std::string error;
-    EXPECT_FALSE(lib.load_directory(dir, error));
-    EXPECT_NE(error.find("broken.json"), std::string::npos) << error;
-    EXPECT_NE(error.find("bad JSON"), std::string::npos) << error;
-    std::filesystem::remove_all(dir);
 }
 
 TEST(AssetLibraryTest, ValidationReportsABrokenTemplateBeforePlay) {
