@@ -4,7 +4,7 @@
 
 #include "platform/fields.hpp"
 #include "platform/frame.hpp"
-#include "test_world.hpp"
+#include "support/test_world.hpp"
 
 namespace ga::test {
 namespace {

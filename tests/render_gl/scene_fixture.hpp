@@ -15,6 +15,7 @@
 #include "platform/fields.hpp"
 #include "platform/log.hpp"
 #include "platform/ui.hpp"
+#include "support/kept_log.hpp"
 
 namespace ga::test {
 
@@ -28,12 +29,6 @@ public:
 
     std::vector<std::int32_t> chosen;
     std::vector<std::string> names;
-};
-
-class KeptLog final : public Log {
-public:
-    void error(std::string_view line) override { lines.emplace_back(line); }
-    std::vector<std::string> lines;
 };
 
 class SceneFixture {

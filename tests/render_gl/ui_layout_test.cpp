@@ -8,7 +8,7 @@
 #include "platform/scenes.hpp"
 #include "platform/ui.hpp"
 #include "scene_fixture.hpp"
-#include "case_name.hpp"
+#include "support/case_name.hpp"
 
 namespace ga::gfx {
 namespace {
