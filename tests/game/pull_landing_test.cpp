@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "match_helpers.hpp"
+#include "support/case_name.hpp"
+#include "support/match_helpers.hpp"
 
 namespace ga::test {
 namespace {
@@ -97,7 +98,7 @@ const PullCase kPullCases[] = {
     {"ABotGrabsThePlayer", 4, 0, 1.0f / 60.0f},
 };
 
-INSTANTIATE_TEST_SUITE_P(Pull, PullLands, ::testing::ValuesIn(kPullCases), case_name<PullCase>);
+INSTANTIATE_TEST_SUITE_P(Pull, PullLands, ::testing::ValuesIn(kPullCases), CaseName{});
 
 TEST(PullFraction, IsAboutTwoPercentAt60FpsAndNinePercentAt30) {
     EXPECT_NEAR(pull_left(1.0f / 60.0f), 0.02f, 0.005f);

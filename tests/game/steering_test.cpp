@@ -244,7 +244,7 @@ const DirectionCase kDirections[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Steering, SteeringDirectionTest, ::testing::ValuesIn(kDirections),
-                         case_name<DirectionCase>);
+                         CaseName{});
 
 }  // namespace
 }  // namespace ga::test
