@@ -117,17 +117,10 @@ int play_in_window(const CommandLine& cl) {
         std::fprintf(stderr, "grabarena: cannot start the renderer: %s\n", error.c_str());
         return 1;
     }
-    if (scene != SceneManager::kMenuScene) {
-        // The game always starts in the menu, whose first frame writes the
-        // first-run defaults; a start straight into another scene passes
-        // through it for one frame, so a fresh install plays a real match.
-        game->engine().load(SceneManager::kMenuScene);
-        game->engine().run_frame(1.0f / 60.0f);
-    }
-    game->engine().load(scene);
+    game->start(scene);
     int code = 0;
     {
-        PlayLoop loop(game->engine(), window, *renderer);
+        PlayLoop loop(*game, window, *renderer);
         code = cl.screenshot.empty() ? play(loop) : play_for_screenshot(loop, cl.screenshot, cl.frames);
     }
     renderer.reset();  // its GL objects go before the context

@@ -83,7 +83,7 @@ protected:
         options.screen = {kW, kH};
         game = GameInstance::create(options, error);
         ASSERT_NE(game, nullptr) << error;
-        loop = std::make_unique<PlayLoop>(game->engine(), window, *renderer);
+        loop = std::make_unique<PlayLoop>(*game, window, *renderer);
         loop->set_pause_on_focus_loss(false);
         SDL_WarpMouseGlobal(kW - 1, kH - 1);
     }
@@ -126,9 +126,7 @@ protected:
 
 TEST_F(MatchPlayTest, SteeredMatchShowsTheArenaAndEveryCharacterInViewWithItsTool) {
     Engine& engine = game->engine();
-    engine.load(SceneManager::kMenuScene);  // the first run writes the store's defaults
-    frames(2);
-    engine.load(SceneManager::kMatchScene);
+    game->start(SceneManager::kMatchScene);  // through the menu, which writes the store's defaults
     frames(30);
     // Hold the mouse right of the character, then up and left of it, as a
     // finger steering it would.

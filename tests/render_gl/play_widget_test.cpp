@@ -13,7 +13,7 @@
 #include "platform/ui.hpp"
 #include "png_image.hpp"
 #include "scene_fixture.hpp"
-#include "ui_scene.hpp"
+#include "../core/ui_scene.hpp"
 
 namespace ga {
 namespace {
@@ -30,7 +30,7 @@ protected:
         ASSERT_TRUE(renderer->init(error)) << error;
         ASSERT_TRUE(world.add_scene(test::kUiScene));
         world.load("Menu");
-        loop = std::make_unique<PlayLoop>(*world.engine, window, *renderer);
+        loop = std::make_unique<PlayLoop>(game, window, *renderer);
         // Focus comes and goes as the server pleases; the pause has its own test.
         loop->set_pause_on_focus_loss(false);
         SDL_WarpMouseGlobal(kW - 1, kH - 1);
@@ -66,8 +66,7 @@ protected:
         push_button(SDL_MOUSEBUTTONDOWN, x, y);
         step();
         push_button(SDL_MOUSEBUTTONUP, x, y);
-        step();
-        step();  // the frame whose UI step presses the button
+        step();  // its UI step presses the button
     }
     void push_key(SDL_Keycode key) {
         SDL_Event e{};
@@ -97,6 +96,7 @@ protected:
     platform_sdl::SdlWindow window;
     std::unique_ptr<gfx::GlRenderer> renderer;
     test::SceneFixture world;
+    GameInstance game{*world.engine};
     std::unique_ptr<PlayLoop> loop;
 };
 

@@ -10,7 +10,8 @@
 // rule of main_camera()); its background is the clear colour. Without one a
 // fixed overview camera and a dark clear colour keep a UI-only scene
 // readable.
-// UI (see ui_tree.hpp for layout and order): an Image is a quad of its
+// UI, as the engine laid it out (engine/core/ui_tree.hpp gives the layout
+// and the order; the gatherer lays out nothing): an Image is a quad of its
 // shown sprite tinted by its colour, or of plain colour without a sprite; a
 // Label is text of fontSize reference units in its box (aligned left,
 // centred or right, centred vertically); an InputField shows its text, or
@@ -35,7 +36,7 @@
 #include "engine/render_gl/draw_list.hpp"
 #include "engine/render_gl/font_atlas.hpp"
 #include "engine/render_gl/texture_store.hpp"
-#include "engine/render_gl/ui_tree.hpp"
+#include "engine/core/ui_tree.hpp"
 
 namespace ga {
 class Object;
@@ -54,11 +55,9 @@ public:
     // proportions. textures: null draws every image as a plain quad.
     SceneGatherer(const FontAtlas* font, TextureStore* textures) : font_(font), textures_(textures) {}
 
-    // Refills `out` with the scene as seen on a screen of screen_px drawable pixels.
-    void gather(const Scene& scene, Vec2 screen_px, DrawList& out);
-
-    // The UI as laid out by the last gather.
-    const UiTree& ui() const { return ui_; }
+    // Refills `out` with the scene and its UI as laid out in `ui` (for the
+    // screen the list is drawn on; see Engine::ui_layout).
+    void gather(const Scene& scene, const UiTree& ui, DrawList& out);
     // Sprites sent to the texture store so far (each once, whether or not
     // the store could make a texture of it).
     std::size_t sprites_seen() const { return sprite_textures_.size(); }
@@ -83,7 +82,7 @@ private:
     };
 
     void walk_world(Object& o, const Mat4& parent_world, const Quat& parent_rotation);
-    void gather_ui(DrawList& out);
+    void gather_ui(const UiTree& ui, DrawList& out);
     void add_quad(DrawList& out, const UiBox& box, const Color& color, const Sprite* sprite);
     void add_text(const UiBox& box, const std::string& text, float size_px, const Color& color, int align);
     int texture_for(const Sprite* sprite);
@@ -94,7 +93,6 @@ private:
     const FontAtlas* font_;
     TextureStore* textures_;
     std::unordered_map<const Sprite*, int> sprite_textures_;
-    UiTree ui_;
     TextWriter<WorldText> labels_;
     TextWriter<UiText> texts_;
 
