@@ -163,11 +163,13 @@ def character(k):
         part("PlayerName", (0, 1.62, 0),
              renderer("plane", [0, 0, 0, 0], (0.01, 0.01, 0.01)),
              {"type": "WorldLabel", "text": "", "height": 0.26}),
-        part("star", (0, 2.0, 0),
-             renderer("sphere", [1, 0.85, 0.1, 1], (0.3, 0.3, 0.08)),
+        # The star pops up over the head, turning so it catches the light;
+        # the crown sits on the head, its five points above the features.
+        part("star", (0, 2.05, 0),
+             renderer("star", [1, 0.85, 0.1, 1], (0.75, 0.75, 0.22)),
              {"type": "Animator", "animation": "spin", "speed": 0.6}, active=False),
-        part("king", (0, 1.28, 0),
-             renderer("torus", [1, 0.8, 0.15, 1], (0.5, 0.9, 0.5)), active=False),
+        part("king", (0, 1.14, 0),
+             renderer("crown", [1, 0.8, 0.15, 1], (0.46, 0.36, 0.46)), active=False),
     ]
     for extra_name, comp, pos in extra:
         children.append(part(extra_name, pos, comp))
@@ -234,6 +236,13 @@ ARENA_THEMES = [
 HALF = 12.0  # floor half size
 # Above and behind the player, far enough to show its surroundings in every arena.
 CAMERA_OFFSET = [0, 13, -9.5]
+CAMERA_FOV = 55
+# Windows narrower than 16:9 (a phone held upright) see the arena as wide as
+# 16:9 does at the player's depth: the field of view widens up to 75
+# degrees, then the camera moves back along its view.
+CAMERA_FIT_ASPECT = round(16 / 9, 7)  # 1280 / 720 in single precision
+CAMERA_MAX_FOV = 75
+CAMERA_FIT_DISTANCE = round(math.hypot(*CAMERA_OFFSET), 3)
 MENU_CLIPS = ["menu_music", "click", "buzz"]
 MATCH_CLIPS = ["match_music", "frenzy_music", "slurp", "sad_fall", "fanfare"]
 WALL_H = 1.0
@@ -358,7 +367,9 @@ def play_scene():
             {"name": "NavSurface", "components": [{"type": "NavMeshSurface", "agentRadius": AGENT_RADIUS,
                                                    "agentHeight": 1.2, "maxClimb": 0.25, "cellSize": 0.15}]},
             {"name": "Main Camera", "position": [0, 13, -9.5], "rotation": [54, 0, 0],
-             "components": [{"type": "Camera", "main": True, "fieldOfView": 55},
+             "components": [{"type": "Camera", "main": True, "fieldOfView": CAMERA_FOV,
+                             "fitAspect": CAMERA_FIT_ASPECT, "maxFieldOfView": CAMERA_MAX_FOV,
+                             "fitDistance": CAMERA_FIT_DISTANCE},
                             {"type": "CameraFollow", "offset": CAMERA_OFFSET}]},
             {"name": "Buttons", "components": [{"type": "ButtonManager",
                                                 "_continueButton": "Canvas/ResultWindow/Continue:Button"}]},

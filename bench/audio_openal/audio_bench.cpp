@@ -50,7 +50,8 @@ ClipData test_clip(int frames) {
     ClipData clip;
     clip.name = "bench";
     clip.sample_rate = 44100;
-    clip.samples.assign(static_cast<std::size_t>(frames), 0.25f);
+    clip.frames = static_cast<std::size_t>(frames);
+    clip.samples.assign(clip.frames, 0.25f);
     return clip;
 }
 

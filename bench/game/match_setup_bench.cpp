@@ -15,9 +15,9 @@
 namespace ga::bench {
 namespace {
 
-// first_time: every set-up bakes its arena (the engine's keep of finished
+// first_time: every set-up bakes its arena (the engine's cache of finished
 // bakes is dropped before each, untimed); arena_played_before: all twenty
-// arenas were played once first, so every bake comes from the keep.
+// arenas were played once first, so every bake comes from the cache.
 void BM_MatchSetup(benchmark::State& state, bool arenas_played_before) {
     HeadlessMatch m;
     if (arenas_played_before) {
@@ -29,7 +29,7 @@ void BM_MatchSetup(benchmark::State& state, bool arenas_played_before) {
     TimingSamples setup, build;
     for (auto _ : state) {
         m.back_to_menu();
-        if (!arenas_played_before) m.engine().drop_backend_keeps();
+        if (!arenas_played_before) m.engine().drop_backend_caches();
         const TickClock::Ticks t0 = TickClock::now();
         m.request_next_match();
         clock.begin_frame();

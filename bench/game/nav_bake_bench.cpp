@@ -18,7 +18,7 @@ namespace {
 
 // The match scene's NavSurface settings, from its data.
 void copy_match_settings(const AssetLibrary& assets, NavMeshSurface& surface) {
-    const SceneSpec* scene_def = assets.find_scene(SceneManager::kMatchScene);
+    const SceneDef* scene_def = assets.find_scene(SceneManager::kMatchScene);
     if (!scene_def) return;
     for (const auto& object : scene_def->objects) {
         if (object.value("name", std::string{}) != "NavSurface") continue;
@@ -50,7 +50,7 @@ struct ArenaScene {
 };
 
 // A first bake of the arena: Recast and Detour at work. Every iteration the
-// scene's navigation world gets an empty keep, so no earlier bake is reused.
+// scene's navigation world gets an empty cache, so no earlier bake is reused.
 void BM_BakeArena(benchmark::State& state) {
     HeadlessMatch game;
     ArenaScene arena(game.engine(), static_cast<int>(state.range(0)));
@@ -59,8 +59,8 @@ void BM_BakeArena(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        std::shared_ptr<BackendKeep> empty;
-        arena.scene.nav()->share_keep(empty);
+        std::shared_ptr<BackendCache> empty;
+        arena.scene.nav()->share_cache(empty);
         if (!arena.surface->build_navmesh()) {
             state.SkipWithError("the bake failed");
             return;
@@ -70,7 +70,7 @@ void BM_BakeArena(benchmark::State& state) {
 BENCHMARK(BM_BakeArena)->DenseRange(0, 19)->ArgName("arena")->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 // The same arena baked again in one engine (a match in an arena played
-// before): the navmesh comes from the engine's keep of finished bakes.
+// before): the navmesh comes from the engine's cache of finished bakes.
 void BM_BakeArenaAgain(benchmark::State& state) {
     HeadlessMatch game;
     ArenaScene arena(game.engine(), static_cast<int>(state.range(0)));

@@ -8,10 +8,9 @@
 
 #include "app/game_components.hpp"
 #include "engine/prefs_file/file_prefs_store.hpp"
+#include "engine/prefs_file/posix_files.hpp"
 #include "engine/audio_openal/clip_library.hpp"
-#include "engine/audio_openal/engine_audio.hpp"
 #include "engine/core/scene_impl.hpp"
-#include "engine/headless/silent_audio.hpp"
 #include "engine/nav_recast/recast_nav_backend.hpp"
 #include "engine/physics_bullet/bullet_collision_backend.hpp"
 
@@ -47,13 +46,7 @@ std::filesystem::path find_assets_dir(const std::filesystem::path& requested) {
 }
 
 void register_clip_lengths(AssetLibrary& assets, const std::filesystem::path& clips_dir, Log& log) {
-    const audio::ClipLibrary lengths(clips_dir, log, audio::Synthesis::on_demand);
-    for (const std::string& name : lengths.names()) {
-        AudioClip clip;
-        clip.name = name;
-        clip.length = lengths.length_seconds(name).value_or(0.0f);
-        assets.add_clip(std::move(clip));
-    }
+    register_clips(assets, audio::ClipLibrary(clips_dir, log, audio::Synthesis::on_demand));
 }
 
 std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, std::string& error) {
@@ -69,15 +62,8 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
 
     // Clips are known by name and length before any scene is built; their
     // samples (for a real device) are synthesised in the background.
-    const std::filesystem::path clips = assets / "audio";
-    if (options.audio == AudioMode::output) {
-        auto engine_audio = std::make_unique<EngineAudio>(clips, audio::DeviceKind::output, g->log_);
-        engine_audio->register_clips(g->assets_);
-        g->audio_ = std::move(engine_audio);
-    } else {
-        register_clip_lengths(g->assets_, clips, g->log_);
-        g->audio_ = std::make_unique<SilentAudio>();
-    }
+    g->audio_ = open_game_audio(options.audio, assets / "audio", g->log_);
+    register_clips(g->assets_, *g->audio_.clips);
 
     if (options.data_dir) {
         g->data_dir_ = *options.data_dir;
@@ -90,8 +76,9 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
     } else {
         g->data_dir_ = FilePrefsStore::default_data_dir();
     }
-    std::error_code ec;
-    std::filesystem::create_directories(g->data_dir_, ec);
+    // Private from the start (0700), so the log made next is never briefly
+    // readable by others; a failure here is the store's to report.
+    (void)prefs_file::make_private_directories(g->data_dir_);
     g->log_.set_file(g->data_dir_ / "grabarena.log");
     g->prefs_ = std::make_unique<FilePrefsStore>(g->data_dir_, g->log_);
 
@@ -101,7 +88,8 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
     config.registry = &g->registry_;
     config.assets = &g->assets_;
     config.screen = options.screen;
-    config.audio = g->audio_.get();
+    config.audio = g->audio_.device.get();
+    config.clips = g->audio_.clips.get();
     config.backends.make_nav = &make_recast_nav_backend;
     config.backends.make_collision = &make_bullet_collision_backend;
     config.seed = options.seed ? *options.seed
@@ -122,7 +110,8 @@ GameInstance::GameInstance(Engine& engine) : engine_(&engine) {}
 
 GameInstance::~GameInstance() {
     owned_engine_.reset();
-    audio_.reset();
+    audio_.device.reset();  // before the clips it points at
+    audio_.clips.reset();
     if (prefs_) prefs_->flush();
     prefs_.reset();
     if (remove_data_dir_) {

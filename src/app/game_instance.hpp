@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "app/error_log.hpp"
+#include "app/game_audio.hpp"
 #include "engine/core/assets.hpp"
 #include "engine/core/component_registry.hpp"
 #include "engine/core/engine.hpp"
@@ -22,11 +23,6 @@
 namespace ga {
 
 class FilePrefsStore;
-
-enum class AudioMode {
-    output,  // the sound card (silent, with one log line, when there is none)
-    silent,  // keeps every source's state, mixes nothing: script, simulate
-};
 
 struct GameOptions {
     std::filesystem::path assets_dir;         // empty: the default (see find_assets_dir)
@@ -94,7 +90,7 @@ private:
     std::filesystem::path data_dir_;
     bool remove_data_dir_ = false;
     std::unique_ptr<FilePrefsStore> prefs_;
-    std::unique_ptr<AudioBackend> audio_;
+    GameAudio audio_;
     std::unique_ptr<Engine> owned_engine_;
     Engine* engine_ = nullptr;
 };

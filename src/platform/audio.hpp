@@ -8,15 +8,19 @@
 namespace ga {
 
 // A sound asset. Its length is known as soon as the assets load; its samples
-// may still be in the making (the backend waits for them on first play).
+// may still be in the making (a source asked to play it starts once they
+// are there, without holding up a frame).
 struct AudioClip {
     std::string name;
     float length = 0.0f;  // seconds, at pitch 1
-    int backend_id = -1;
 };
 
 inline float clip_length(const AudioClip& clip) { return clip.length; }
 
+// Plays one clip. The fields are read once a frame, after the after-frame
+// steps, so setting them is all it takes; play() and stop() act at once.
+// Volume is kept within [0, 1] and pitch within [1/16, 16] by the output
+// (the fields keep what was written).
 class AudioSource : public Component {
 public:
     static constexpr std::string_view kTypeName = "AudioSource";
@@ -27,22 +31,15 @@ public:
     bool loop = false;
     bool mute = false;
 
-    void play();
-    void stop();
-    bool is_playing() const;
+    // Starts the clip from its beginning, also when already playing; does
+    // nothing without a clip. A source that is switched off stops.
+    virtual void play() = 0;
+    virtual void stop() = 0;
+    // False once a non-looping clip has played to its end (at its pitch).
+    virtual bool is_playing() const = 0;
 
-    // The backend follows the fields every frame; setters just write them.
-    void visit_fields(FieldVisitor& v) override;
-    void on_disable() override;
-    ~AudioSource() override;
-
-    // Engine use: hands field changes to the backend, once per frame.
-    void sync();
-    std::int32_t source = -1;
-    bool playing = false;  // mirrored for dumps
-
-private:
-    const AudioClip* synced_clip_ = nullptr;
+protected:
+    AudioSource() = default;  // the engine makes them (add_component)
 };
 
 }  // namespace ga

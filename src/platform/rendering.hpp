@@ -1,7 +1,9 @@
 // Renderers: a procedural mesh with its own material colour.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/maths.hpp"
@@ -14,7 +16,8 @@ public:
     static constexpr std::string_view kTypeName = "Renderer";
 
     // Scene data. mesh: "box", "sphere", "capsule", "cylinder", "cone",
-    // "plane" or "torus" (unit primitives; see the renderer backend).
+    // "plane", "torus", "star" or "crown" (unit primitives; see the
+    // renderer backend).
     std::string mesh = "box";
     Color color{1.0f, 1.0f, 1.0f, 1.0f};  // the renderer's own material colour
     Vec3 meshOffset{};                    // mesh placement inside the object
@@ -25,6 +28,49 @@ public:
     void set_material_color(const Color& c) { color = c; }
 
     void visit_fields(FieldVisitor& v) override;
+};
+
+// A spray of small round particles that face the camera. While the
+// component is enabled on an active object it emits `rate` particles a
+// second, and every emit_burst() adds `burst` of them at once. Each leaves
+// the object's world position in a random direction at between half and
+// all of `speed`, falls under `gravity`, and shrinks and fades to nothing
+// over 75 % to 100 % of `lifetime`. A particle keeps the colour and size
+// the emitter had when it left, so changing them only affects later ones.
+//
+// Particles are pictures only: the renderer simulates them, as it draws,
+// with a random generator of each emitter's own, so they never change what
+// a seeded match does, and nothing simulates them where nothing is drawn
+// (headless runs). Bursts asked for while the emitter is not drawn (its
+// object switched off, no window) are dropped; those of the frame in which
+// it first shows are kept.
+class ParticleEmitter : public Component {
+public:
+    static constexpr std::string_view kTypeName = "ParticleEmitter";
+
+    float rate = 0.0f;           // particles a second; 0 for bursts only
+    std::int32_t burst = 16;     // particles per emit_burst()
+    float lifetime = 0.6f;       // seconds
+    float speed = 2.0f;          // world units a second, at the start
+    float size = 0.12f;          // world units across, at the start
+    Color color{1.0f, 1.0f, 1.0f, 1.0f};
+    float gravity = 0.0f;        // world units a second squared, downward
+
+    // Asks for one burst, emitted when the emitter is next drawn.
+    void emit_burst();
+    // Bursts asked for since the component was made, and those of one frame
+    // (Services::time().frame), for the renderer.
+    std::uint32_t bursts_requested() const { return bursts_; }
+    std::uint32_t bursts_requested_in_frame(std::uint64_t frame) const {
+        return frame == burst_frame_ ? bursts_in_frame_ : 0;
+    }
+
+    void visit_fields(FieldVisitor& v) override;
+
+private:
+    std::uint32_t bursts_ = 0;
+    std::uint64_t burst_frame_ = 0;
+    std::uint32_t bursts_in_frame_ = 0;
 };
 
 // The renderers of `root`'s own object and of all its active descendants

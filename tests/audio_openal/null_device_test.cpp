@@ -40,7 +40,7 @@ TEST_F(NullDeviceTest, NewSourcesStartStoppedWithDefaults) {
     EXPECT_EQ(device_.kind(), DeviceKind::silent);
 }
 
-TEST_F(NullDeviceTest, PlayNeedsAClipWithSamples) {
+TEST_F(NullDeviceTest, PlayNeedsAClipWithALengthButNotItsSamples) {
     const SourceId bare = device_.create_source();
     device_.play(bare);
     EXPECT_FALSE(device_.is_playing(bare));
@@ -48,6 +48,15 @@ TEST_F(NullDeviceTest, PlayNeedsAClipWithSamples) {
     device_.set_clip(bare, &empty);
     device_.play(bare);
     EXPECT_FALSE(device_.is_playing(bare));
+    ClipData unmade;  // as a clip library hands it out before synthesis
+    unmade.name = "unmade";
+    unmade.frames = 4410;
+    device_.set_clip(bare, &unmade);
+    device_.play(bare);
+    device_.update(0.05f);
+    EXPECT_TRUE(device_.is_playing(bare));
+    device_.update(0.06f);
+    EXPECT_FALSE(device_.is_playing(bare)) << "over after its 0.1 s";
 }
 
 struct AdvanceCase {

@@ -44,12 +44,12 @@ public:
 class TemplateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        world.registry.add<Linker>("Linker", [this] {
+        world.registry.add<Linker>(Linker::kTypeName, [this] {
             auto l = std::make_unique<Linker>();
             l->journal = &journal;
             return l;
         });
-        world.registry.add<Spawner>("Spawner", [this] {
+        world.registry.add<Spawner>(Spawner::kTypeName, [this] {
             auto s = std::make_unique<Spawner>();
             s->journal = &journal;
             return s;

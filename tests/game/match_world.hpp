@@ -17,7 +17,8 @@ namespace ga::test {
 
 class MatchWorld {
 public:
-    explicit MatchWorld(std::uint64_t seed = 1, AudioBackend* audio = nullptr) {
+    // `audio` null: the engine's own silent device; `clips` null: no clip sounds.
+    explicit MatchWorld(std::uint64_t seed = 1, audio::Device* audio = nullptr, const audio::ClipStore* clips = nullptr) {
         register_all_components(registry);
         EngineConfig c;
         c.prefs = &prefs;
@@ -26,6 +27,7 @@ public:
         c.assets = &shared_assets();
         c.seed = seed;
         c.audio = audio;
+        c.clips = clips;
         c.backends = default_backends();
         engine = std::make_unique<Engine>(c);
         FirstRunArrays arrays;

@@ -5,10 +5,11 @@
 
 #include <cmath>
 
+#include "app/game_audio.hpp"
 #include "engine/audio_openal/clip_library.hpp"
-#include "engine/audio_openal/engine_audio.hpp"
 #include "engine/audio_openal/loopback_device.hpp"
-#include "engine/headless/silent_audio.hpp"
+#include "engine/audio_openal/null_device.hpp"
+#include "engine/audio_openal/synthesis_gate.hpp"
 #include "game/audio/manage_audio.hpp"
 #include "game/progress/pref_keys.hpp"
 #include "match_world.hpp"
@@ -39,8 +40,10 @@ protected:
         world.frames(1);
         return *world.engine->scene()->find_component<ManageAudio>();
     }
-    SilentAudio audio;
-    MatchWorld world{3, &audio};
+    NullLog quiet;
+    audio::ClipLibrary clips{find_assets_dir({}) / "audio", quiet, audio::Synthesis::on_demand};
+    audio::NullDevice device;
+    MatchWorld world{3, &device, &clips};
 };
 
 TEST_F(SoundCueTest, EachSceneStartsItsMusicWhenTheSoundIsOn) {
@@ -159,32 +162,58 @@ float rms(const std::vector<float>& v) {
 
 TEST(SoundHeardTest, MatchMusicSlurpAndEndOfMatchSoundsReachTheMix) {
     NullLog quiet;
-    EngineAudio audio(find_assets_dir({}) / "audio", audio::DeviceKind::loopback, quiet);
-    auto* loopback = dynamic_cast<audio::LoopbackDevice*>(&audio.device());
-    if (!loopback) GTEST_SKIP() << "OpenAL has no loopback device here";
-    audio.library().wait_all();
-    MatchWorld world(3, &audio);
+    std::string why;
+    std::unique_ptr<audio::LoopbackDevice> opened = audio::LoopbackDevice::open({}, why);
+    if (!opened) GTEST_SKIP() << "OpenAL has no loopback device here: " << why;
+    audio::LoopbackDevice& loopback = *opened;
+    audio::ClipLibrary clips(find_assets_dir({}) / "audio", quiet, audio::Synthesis::background);
+    audio::SynthesisGate gate(std::move(opened), clips);
+    MatchWorld world(3, &gate, &clips);
     world.engine->load("10 Play");
-    world.frames(2);
+    world.frames(1);
     auto& m = *world.engine->scene()->find_component<ManageAudio>();
+    EXPECT_TRUE(m.object().get_component<AudioSource>()->is_playing()) << "waiting for its samples counts as playing";
+    clips.wait_all();
+    world.frames(1);
     constexpr int kFrames = 44100 / 10;  // a tenth of a second
 
-    const float music = rms(loopback->render(kFrames));
-    EXPECT_GT(music, 0.002f) << "the match music sounds";
+    const float music = rms(loopback.render(kFrames));
+    EXPECT_GT(music, 0.002f) << "the match music sounds once synthesised";
 
     // Silence the music, then each effect must be heard on its own.
     m.object().get_component<AudioSource>()->mute = true;
     world.frames(1);
-    loopback->render(kFrames * 3);  // OpenAL applies a change over its next mixing periods
-    EXPECT_LT(rms(loopback->render(kFrames)), 1e-5f) << "a muted source is silent";
+    loopback.render(kFrames * 3);  // OpenAL applies a change over its next mixing periods
+    EXPECT_LT(rms(loopback.render(kFrames)), 1e-5f) << "a muted source is silent";
     for (std::int32_t ManageAudio::*flag : {&ManageAudio::_slurp, &ManageAudio::_myPlayerKilled, &ManageAudio::_myPlayerWon}) {
         m.*flag = 1;
         world.frames(1);
-        EXPECT_GT(rms(loopback->render(kFrames)), 0.002f);
+        EXPECT_GT(rms(loopback.render(kFrames)), 0.002f);
         world.frames(120);  // let it end and its source go
-        loopback->render(44100 * 2);
-        EXPECT_LT(rms(loopback->render(kFrames)), 1e-5f) << "a removed source no longer mixes";
+        loopback.render(44100 * 2);
+        EXPECT_LT(rms(loopback.render(kFrames)), 1e-5f) << "a removed source no longer mixes";
     }
+}
+
+// Headless runs keep every source's state on clips that are never synthesised.
+TEST(HeadlessSoundTest, SourcesPlayTheirClipsLengthWithoutAnySynthesis) {
+    NullLog quiet;
+    GameAudio audio = open_game_audio(AudioMode::silent, find_assets_dir({}) / "audio", quiet);
+    MatchWorld world(3, audio.device.get(), audio.clips.get());
+    world.engine->load("10 Play");
+    world.frames(1);
+    ManageAudio& m = *world.engine->scene()->find_component<ManageAudio>();
+    m._myPlayerWon = 1;  // 1.5 s of fanfare at pitch 1.5: over after 1 s, its source gone after 1.5 s
+    world.frames(1);
+    std::vector<AudioSource*> sources = m.object().get_components<AudioSource>();
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_TRUE(sources[0]->is_playing() && sources[1]->is_playing());
+    world.frames(63);
+    EXPECT_FALSE(sources[1]->is_playing()) << "ended at its pitch, before its source is removed";
+    EXPECT_TRUE(sources[0]->is_playing()) << "the music loops on";
+    world.frames(30);
+    EXPECT_EQ(m.object().get_components<AudioSource>().size(), 1u);
+    for (const std::string& name : audio.clips->names()) EXPECT_FALSE(audio.clips->is_ready(name)) << name;
 }
 
 }  // namespace

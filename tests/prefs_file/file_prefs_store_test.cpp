@@ -6,11 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -244,63 +247,107 @@ TEST_F(FileStore, TwoStoresInOneProcessKeepTheirOwnValues) {
     EXPECT_EQ(FilePrefsStore(other.path(), other_log).get_int("Coins"), 2);
 }
 
-TEST_F(FileStore, LeftoverTempFileFromAKilledRunIsHarmless) {
+TEST_F(FileStore, LeftoverTempFilesFromKilledRunsAreHarmlessAndCleared) {
     {
         auto store = open();
         store->set_int("Coins", 5);
         store->flush();
     }
-    prefs_test::write_bytes(dir / "prefs.dat.tmp", {'h', 'a', 'l', 'f'});
+    // Another process's name, and the one name every older build used.
+    for (const char* name : {"prefs.dat.tmp-999999", "prefs.dat.tmp"})
+        prefs_test::write_bytes(dir / name, {'h', 'a', 'l', 'f'});
     auto store = open();
     EXPECT_TRUE(log.lines.empty());
     EXPECT_EQ(store->get_int("Coins"), 5);
+    EXPECT_TRUE(prefs_test::names_starting_with(dir.path(), "prefs.dat.tmp").empty());
     store->set_int("Coins", 6);
     store->flush();
+    store.reset();
     EXPECT_EQ(open()->get_int("Coins"), 6);
-    EXPECT_FALSE(std::filesystem::exists(dir / "prefs.dat.tmp"));
+}
+
+TEST_F(FileStore, WritesThroughATemporaryNameOfItsOwnProcess) {
+    auto store = open();
+    EXPECT_EQ(store->temp_path(), dir / ("prefs.dat.tmp-" + std::to_string(::getpid())));
 }
 
 // --- save failures -------------------------------------------------------
 
-TEST_F(FileStore, SaveFailureIsLoggedOnceRetriedAndRecoveryLoggedOnce) {
-    auto store = open();
+struct WriteFaultCase {
+    prefs_file::WriteStep step;
+    const char* phrase;  // how the log line names the step
+};
+
+const WriteFaultCase kWriteFaults[] = {
+    {prefs_file::WriteStep::create, "cannot create"}, {prefs_file::WriteStep::write, "cannot write"},
+    {prefs_file::WriteStep::sync, "cannot sync"},     {prefs_file::WriteStep::close, "cannot close"},
+    {prefs_file::WriteStep::rename, "cannot rename"}, {prefs_file::WriteStep::sync_dir, "cannot sync directory"},
+};
+
+class FileStoreWriteFault : public FileStore,
+                            public ::testing::WithParamInterface<std::tuple<WriteFaultCase, int>> {};
+
+// Every step of a replace failing (a full disk, a failing device): one line
+// naming the step, the old file intact and nothing half-written left
+// behind, the values kept in memory and retried every frame, one more line
+// when saving works again, and nothing lost in the end.
+TEST_P(FileStoreWriteFault, IsLoggedOnceKeepsTheOldFileAndRecovers) {
+    const auto& [fault, error] = GetParam();
+    prefs_test::FailingFileCalls calls(fault.step, error);
+    calls.failing = false;
+    auto store = std::make_unique<FilePrefsStore>(dir.path(), log, calls);
     store->set_int("Coins", 1);
     store->flush();
     const auto saved = prefs_test::read_bytes(dir / "prefs.dat");
-    // A directory where the temporary file goes makes every save fail, even
-    // for root, until it is removed.
-    std::filesystem::create_directory(dir / "prefs.dat.tmp");
 
-    store->set_int("Coins", 2);
+    calls.failing = true;
     for (int frame = 0; frame < 10; ++frame) {
         store->set_int("Coins", 2 + frame);
         store->flush();
     }
+    EXPECT_EQ(calls.failures, 10) << "every frame retries";
     ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find(fault.phrase), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find(std::strerror(error)), std::string::npos) << log.lines[0];
     EXPECT_NE(log.lines[0].find((dir / "prefs.dat").string()), std::string::npos) << log.lines[0];
     EXPECT_TRUE(store->has_unsaved_changes());
     EXPECT_EQ(store->get_int("Coins"), 11) << "values stay in memory";
-    EXPECT_EQ(prefs_test::read_bytes(dir / "prefs.dat"), saved) << "the saved file must stay as it was";
+    EXPECT_FALSE(std::filesystem::exists(store->temp_path())) << "a partial file would hold on to the space";
+    if (fault.step != prefs_file::WriteStep::sync_dir) {
+        EXPECT_EQ(prefs_test::read_bytes(dir / "prefs.dat"), saved) << "the saved file must stay as it was";
+    }
 
-    std::filesystem::remove(dir / "prefs.dat.tmp");
+    calls.failing = false;
     store->flush();
     ASSERT_EQ(log.lines.size(), 2u) << "one line for the recovery";
-    EXPECT_NE(log.lines[1].find("again"), std::string::npos) << log.lines[1];
+    EXPECT_NE(log.lines[1].find("works again"), std::string::npos) << log.lines[1];
     EXPECT_FALSE(store->has_unsaved_changes());
     store->flush();
     EXPECT_EQ(log.lines.size(), 2u);
+    store.reset();
 
     CapturingLog reopen_log;
     EXPECT_EQ(FilePrefsStore(dir.path(), reopen_log).get_int("Coins"), 11);
+    EXPECT_TRUE(reopen_log.lines.empty()) << reopen_log.lines.front();
 }
 
-TEST_F(FileStore, FailedSaveLeavesTheOldFileIntact) {
+std::string write_fault_name(const ::testing::TestParamInfo<std::tuple<WriteFaultCase, int>>& info) {
+    static const char* const kSteps[] = {"create", "write", "sync", "close", "rename", "sync_dir"};
+    return std::string(kSteps[static_cast<int>(std::get<0>(info.param).step)]) +
+           (std::get<1>(info.param) == ENOSPC ? "_disk_full" : "_io_error");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, FileStoreWriteFault,
+                         ::testing::Combine(::testing::ValuesIn(kWriteFaults), ::testing::Values(ENOSPC, EIO)),
+                         write_fault_name);
+
+TEST_F(FileStore, ARealFullDiskLeavesTheOldFileIntact) {
     auto store = open();
     store->set_int("Coins", 1);
     store->flush();
     const auto old_bytes = prefs_test::read_bytes(dir / "prefs.dat");
     // The temporary file landing on /dev/full is a full disk.
-    std::filesystem::create_symlink("/dev/full", dir / "prefs.dat.tmp");
+    std::filesystem::create_symlink("/dev/full", store->temp_path());
     store->set_int("Coins", 2);
     store->flush();
     ASSERT_EQ(log.lines.size(), 1u);

@@ -2,6 +2,7 @@
 // refused outright rather than half-loaded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -75,6 +76,40 @@ TEST(PrefsCodec, EverySingleBitFlipIsRefused) {
             auto bad = good;
             bad[i] = static_cast<std::uint8_t>(bad[i] ^ (1u << bit));
             EXPECT_FALSE(decode_prefs(bad).ok()) << "accepted a flip of bit " << bit << " of byte " << i;
+        }
+    }
+}
+
+// The frame check sees a file a piece at a time; however the pieces fall
+// (one byte, the checksum split across two pieces, a piece holding only the
+// checksum), it must judge as it would the whole file at once.
+TEST(PrefsFrameCheck, GivesTheSameAnswerHoweverTheFileIsCut) {
+    const auto good = encode_prefs(sample_table());
+    std::vector<std::vector<std::uint8_t>> files = {good, {}};
+    for (std::size_t n : {1u, 15u, 16u, 19u, 20u}) files.emplace_back(good.begin(), good.begin() + n);
+    for (std::size_t at : {0u, 9u, 20u}) {
+        files.push_back(good);
+        files.back()[at] ^= 0x01;
+    }
+    files.push_back(good);
+    files.back().back() ^= 0x80;  // the checksum itself
+    for (const auto& file : files) {
+        PrefsFrameCheck whole;
+        whole.add(file);
+        const std::string expected = whole.result();
+        EXPECT_EQ(expected.empty(), decode_prefs(file).ok()) << expected;
+        for (std::size_t piece : {1u, 2u, 3u, 4u, 5u, 7u, 64u}) {
+            PrefsFrameCheck pieces;
+            for (std::size_t at = 0; at < file.size(); at += piece)
+                pieces.add(std::span(file).subspan(at, std::min(piece, file.size() - at)));
+            EXPECT_EQ(pieces.result(), expected) << "pieces of " << piece << ", file of " << file.size() << " bytes";
+        }
+        // The checksum alone in the last piece.
+        if (file.size() > 4) {
+            PrefsFrameCheck split;
+            split.add(std::span(file).first(file.size() - 4));
+            split.add(std::span(file).last(4));
+            EXPECT_EQ(split.result(), expected);
         }
     }
 }

@@ -35,6 +35,44 @@ void chown_tree(const std::filesystem::path& root, uid_t uid, gid_t gid) {
 
 }  // namespace
 
+bool FailingFileCalls::fails(prefs_file::WriteStep step) {
+    if (!failing || step != step_) return false;
+    ++failures;
+    return true;
+}
+
+int FailingFileCalls::create(const std::filesystem::path& path, int& fd) {
+    if (fails(prefs_file::WriteStep::create)) return error_;
+    return PosixFileCalls::create(path, fd);
+}
+
+int FailingFileCalls::write(int fd, std::span<const std::uint8_t> bytes, std::size_t& written) {
+    if (!fails(prefs_file::WriteStep::write)) return PosixFileCalls::write(fd, bytes, written);
+    if (bytes.size() > 1) (void)PosixFileCalls::write(fd, bytes.first(bytes.size() / 2), written);
+    written = 0;
+    return error_;
+}
+
+int FailingFileCalls::sync(int fd) {
+    if (fails(prefs_file::WriteStep::sync)) return error_;
+    return PosixFileCalls::sync(fd);
+}
+
+int FailingFileCalls::close(int fd) {
+    const int err = PosixFileCalls::close(fd);
+    return fails(prefs_file::WriteStep::close) ? error_ : err;
+}
+
+int FailingFileCalls::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (fails(prefs_file::WriteStep::rename)) return error_;
+    return PosixFileCalls::rename(from, to);
+}
+
+int FailingFileCalls::sync_dir(const std::filesystem::path& dir) {
+    if (fails(prefs_file::WriteStep::sync_dir)) return error_;
+    return PosixFileCalls::sync_dir(dir);
+}
+
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "ga-prefs-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/prefs_file/file_calls.hpp"
 #include "platform/log.hpp"
 
 namespace ga::prefs_test {
@@ -36,6 +37,32 @@ class CapturingLog final : public Log {
 public:
     void error(std::string_view line) override { lines.emplace_back(line); }
     std::vector<std::string> lines;
+};
+
+// The real file calls, except that while `failing` is set the call of
+// `step` fails with `error` (a full disk, a device error...). A failing
+// write first writes half of what it was given, as a disk that fills up in
+// the middle of a write does; a failing close still releases the
+// descriptor, as Linux does.
+class FailingFileCalls final : public prefs_file::PosixFileCalls {
+public:
+    FailingFileCalls(prefs_file::WriteStep step, int error) : step_(step), error_(error) {}
+
+    int create(const std::filesystem::path& path, int& fd) override;
+    int write(int fd, std::span<const std::uint8_t> bytes, std::size_t& written) override;
+    int sync(int fd) override;
+    int close(int fd) override;
+    int rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    int sync_dir(const std::filesystem::path& dir) override;
+
+    bool failing = true;
+    int failures = 0;  // how many calls failed so far
+
+private:
+    bool fails(prefs_file::WriteStep step);
+
+    prefs_file::WriteStep step_;
+    int error_;
 };
 
 std::vector<std::uint8_t> read_bytes(const std::filesystem::path& file);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,11 @@ std::vector<PrimitiveCase> primitive_cases() {
         {"cone", Primitive::cone, {-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}, kPi * 0.25f / 3},
         {"plane", Primitive::plane, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, std::nullopt},
         {"torus", Primitive::torus, {-0.65f, -0.15f, -0.65f}, {0.65f, 0.15f, 0.65f}, 2 * kPi * kPi * 0.5f * 0.15f * 0.15f},
+        // Two pyramids over a star of ten triangles (outer radius 0.5, inner 0.191).
+        {"star", Primitive::star, {-0.47553f, -0.40451f, -0.5f}, {0.47553f, 0.5f, 0.5f},
+         5 * 0.5f * 0.190983f * std::sin(kPi / 5) / 3},
+        // A band 0.08 thick whose top averages 0.775 between valleys and points.
+        {"crown", Primitive::crown, {-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}, kPi * (0.25f - 0.42f * 0.42f) * 0.775f},
     };
 }
 

@@ -396,6 +396,36 @@ TEST_F(RenderFrameTest, TwoHundredMeshesOfThreePrimitivesNeedThreeDrawCalls) {
     EXPECT_EQ(renderer->last_draw_calls(), 5);
 }
 
+// Two emitters' particles: round dots centred where the camera maths puts
+// them, hidden behind nearer walls, one draw call per emitter.
+TEST_F(RenderFrameTest, ParticlesAreRoundDotsOneDrawPerEmitterBehindWalls) {
+    list.clear = kBlack;
+    const auto dot = [&](Vec3 at, float across, Color c) {
+        list.particles.push_back({{at.x, at.y, at.z}, across, {c.r, c.g, c.b, c.a}});
+    };
+    dot({-1, 0, 0}, 0.8f, {1, 0, 0, 1});
+    dot({1, 0, 0}, 0.8f, {1, 0, 0, 1});
+    list.particle_batches.push_back({0, 2});
+    dot({0, 1, 3}, 0.8f, {0, 1, 0, 1});  // behind the wall below
+    list.particle_batches.push_back({2, 1});
+    add_mesh(Primitive::box, {0, 1, 1}, {0, 0, 1, 1}, {2, 1, 0.2f});
+    const PngImage image = render();
+    EXPECT_EQ(renderer->last_draw_calls(), 3) << "the wall and one per emitter";
+
+    for (const Vec3 at : {Vec3{-1, 0, 0}, Vec3{1, 0, 0}}) {
+        const Vec3 c = screen_of(at);
+        const Rgb centre = image.at(px(c.x), px(c.y));
+        EXPECT_GT(centre.r, 200) << test::to_string(centre);
+        // Round: the dot's box corner stays dark, the middle of its edge does not.
+        const float half = screen_of(at + Vec3{0.4f, 0, 0}).x - c.x;
+        EXPECT_PIXEL(image, px(c.x + 0.95f * half), px(c.y + 0.95f * half), kBlackPx, 8);
+        EXPECT_GT(image.at(px(c.x + 0.5f * half), px(c.y)).r, 100);
+    }
+    const Vec3 hidden = screen_of({0, 1, 3});
+    const Rgb behind = image.at(px(hidden.x), px(hidden.y));
+    EXPECT_LT(behind.g, 10) << "behind the wall: " << test::to_string(behind);
+}
+
 TEST_F(RenderFrameTest, SavePngReportsAnUnwritablePath) {
     renderer->draw(list, size.width, size.height);
     std::string error;

@@ -131,7 +131,8 @@ const MeshNameCase kMeshNames[] = {
     {"box", true, Primitive::box},           {"sphere", true, Primitive::sphere},
     {"capsule", true, Primitive::capsule},   {"cylinder", true, Primitive::cylinder},
     {"cone", true, Primitive::cone},         {"plane", true, Primitive::plane},
-    {"torus", true, Primitive::torus},       {"Box", false, Primitive::box},
+    {"torus", true, Primitive::torus},       {"star", true, Primitive::star},
+    {"crown", true, Primitive::crown},       {"Box", false, Primitive::box},
     {"", false, Primitive::box},             {"spheres", false, Primitive::box},
 };
 

@@ -65,7 +65,12 @@ ClipLibrary::ClipLibrary(std::vector<ClipDescription> descriptions, Synthesis wh
 
 void ClipLibrary::add(ClipDescription description) {
     if (index_.emplace(description.name, entries_.size()).second) {
-        entries_.push_back(std::make_unique<Entry>(Entry{std::move(description), {}, State::pending}));
+        // The clip is handed out before its samples: everything but them is set now.
+        ClipData clip;
+        clip.name = description.name;
+        clip.sample_rate = description.sample_rate;
+        clip.frames = description.frame_count();
+        entries_.push_back(std::make_unique<Entry>(Entry{std::move(description), std::move(clip), State::pending}));
     }
 }
 
@@ -95,17 +100,22 @@ void ClipLibrary::start(Synthesis when) {
     worker_ = std::thread([this] { run_worker(); });
 }
 
-const ClipLibrary::Entry* ClipLibrary::find(std::string_view name) const {
+const ClipLibrary::Entry* ClipLibrary::entry_of(std::string_view name) const {
     const auto found = index_.find(name);
     return found == index_.end() ? nullptr : entries_[found->second].get();
 }
 
-ClipLibrary::Entry* ClipLibrary::find(std::string_view name) {
+ClipLibrary::Entry* ClipLibrary::entry_of(std::string_view name) {
     const auto found = index_.find(name);
     return found == index_.end() ? nullptr : entries_[found->second].get();
 }
 
-bool ClipLibrary::contains(std::string_view name) const { return find(name) != nullptr; }
+bool ClipLibrary::contains(std::string_view name) const { return entry_of(name) != nullptr; }
+
+const ClipData* ClipLibrary::find(std::string_view name) const {
+    const Entry* found = entry_of(name);
+    return found == nullptr ? nullptr : &found->clip;
+}
 
 std::vector<std::string> ClipLibrary::names() const {
     std::vector<std::string> out;
@@ -117,25 +127,25 @@ std::vector<std::string> ClipLibrary::names() const {
 }
 
 std::optional<float> ClipLibrary::length_seconds(std::string_view name) const {
-    const Entry* entry = find(name);
-    if (entry == nullptr) {
+    const Entry* found = entry_of(name);
+    if (found == nullptr) {
         return std::nullopt;
     }
-    return entry->description.length_seconds();
+    return found->description.length_seconds();
 }
 
 const ClipDescription* ClipLibrary::description(std::string_view name) const {
-    const Entry* entry = find(name);
-    return entry == nullptr ? nullptr : &entry->description;
+    const Entry* found = entry_of(name);
+    return found == nullptr ? nullptr : &found->description;
 }
 
 bool ClipLibrary::is_ready(std::string_view name) const {
-    const Entry* entry = find(name);
-    if (entry == nullptr) {
+    const Entry* found = entry_of(name);
+    if (found == nullptr) {
         return false;
     }
     std::lock_guard lock(mutex_);
-    return entry->state == State::ready;
+    return found->state == State::ready;
 }
 
 void ClipLibrary::make_ready(Entry& entry, std::unique_lock<std::mutex>& lock) {
@@ -144,7 +154,8 @@ void ClipLibrary::make_ready(Entry& entry, std::unique_lock<std::mutex>& lock) {
         lock.unlock();
         ClipData clip = synthesise(entry.description);
         lock.lock();
-        entry.clip = std::move(clip);
+        // Only the samples: readers may be looking at the rest of the clip.
+        entry.clip.samples = std::move(clip.samples);
         entry.state = State::ready;
         changed_.notify_all();
         return;
@@ -153,13 +164,13 @@ void ClipLibrary::make_ready(Entry& entry, std::unique_lock<std::mutex>& lock) {
 }
 
 const ClipData* ClipLibrary::get(std::string_view name) {
-    Entry* entry = find(name);
-    if (entry == nullptr) {
+    Entry* found = entry_of(name);
+    if (found == nullptr) {
         return nullptr;
     }
     std::unique_lock lock(mutex_);
-    make_ready(*entry, lock);
-    return &entry->clip;
+    make_ready(*found, lock);
+    return &found->clip;
 }
 
 void ClipLibrary::prefer(std::string_view name) {

@@ -14,6 +14,9 @@
 // most one clip's synthesis (see bench/audio_openal for figures); call
 // is_ready() first where a frame must not stall.
 //
+// As a ClipStore, the library hands out each clip at once (find()) and says
+// when its samples are ready (is_ready()); a SynthesisGate waits on that.
+//
 // Thread safety: every member may be called from any thread. Clips returned
 // by get() stay valid and unchanged for the library's lifetime. The
 // destructor lets the worker finish the clip it is on (bounded by one clip's
@@ -22,6 +25,7 @@
 
 #include "engine/audio_openal/clip_data.hpp"
 #include "engine/audio_openal/clip_description.hpp"
+#include "engine/audio_openal/clip_store.hpp"
 
 #include "platform/log.hpp"
 
@@ -40,7 +44,7 @@ namespace ga::audio {
 
 enum class Synthesis { background, on_demand };
 
-class ClipLibrary {
+class ClipLibrary final : public ClipStore {
 public:
     // Reads every "*.json" in `folder`. Each broken description is logged as
     // one line ("audio: <file>: <field>: <problem>"), kept in errors() and
@@ -49,7 +53,7 @@ public:
     // From descriptions parsed elsewhere (tools, tests). Names must be unique;
     // a later duplicate is dropped.
     explicit ClipLibrary(std::vector<ClipDescription> descriptions, Synthesis when = Synthesis::background);
-    ~ClipLibrary();
+    ~ClipLibrary() override;
 
     ClipLibrary(const ClipLibrary&) = delete;
     ClipLibrary& operator=(const ClipLibrary&) = delete;
@@ -73,6 +77,11 @@ public:
 
     const std::vector<std::string>& errors() const { return errors_; }
 
+    // ClipStore
+    const ClipData* find(std::string_view name) const override;
+    bool is_ready(const ClipData& clip) const override { return is_ready(clip.name); }
+    void want(const ClipData& clip) override { prefer(clip.name); }
+
 private:
     enum class State { pending, working, ready };
     struct Entry {
@@ -83,8 +92,8 @@ private:
 
     void start(Synthesis when);
     void add(ClipDescription description);
-    const Entry* find(std::string_view name) const;
-    Entry* find(std::string_view name);
+    const Entry* entry_of(std::string_view name) const;
+    Entry* entry_of(std::string_view name);
     void run_worker();
     // With the lock held: takes `entry` from pending to ready, releasing the
     // lock while synthesising; waits instead when someone else is on it.

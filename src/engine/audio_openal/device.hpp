@@ -1,4 +1,9 @@
-// The sound output the game talks to: sources that each play one clip.
+// The sound output the engine talks to: sources that each play one clip.
+//
+// One interface for every device: OpenAL on a sound card, OpenAL mixing into
+// memory (loopback, for tests and tools), and a silent one that keeps state
+// and mixes nothing (headless runs). A SynthesisGate in front of any of them
+// holds back sources whose clip is still being synthesised.
 //
 // A source is cheap and holds state only (clip, volume, pitch, looping, mute);
 // a backend gives it a mixing voice just while it plays, so a game may create
@@ -13,10 +18,14 @@
 //     its end (seen after the next update(), or at once through is_playing()).
 //   - set_clip() with a different clip stops the source first.
 //   - mute silences a source but it keeps playing (and its position moves on).
-//   - volume is clamped into [0, 1], pitch into [kMinPitch, kMaxPitch]; a
-//     pitch of 2 plays twice as fast and an octave up.
+//   - volume is clamped into [0, 1], pitch into [kMinPitch, kMaxPitch], here
+//     and nowhere else (a NaN volume gives 0, a NaN pitch 1); a pitch of 2
+//     plays twice as fast and an octave up.
 // Clips are not copied by the device: a clip must outlive the device or be
-// passed to forget_clip() before it is destroyed.
+// passed to forget_clip() before it is destroyed. A device reads a clip's
+// samples as soon as it is given the clip, so it is given only clips whose
+// samples are made (a SynthesisGate sees to that); the silent device reads
+// only a clip's length.
 //
 // One device is used from one thread at a time. Devices share nothing, so
 // two can run side by side in one process.
@@ -32,6 +41,9 @@ namespace ga::audio {
 
 inline constexpr float kMinPitch = 1.0f / 16.0f;
 inline constexpr float kMaxPitch = 16.0f;
+
+float clamp_volume(float volume);  // into [0, 1]; NaN gives 0
+float clamp_pitch(float pitch);    // into [kMinPitch, kMaxPitch]; NaN gives 1
 
 struct SourceId {
     std::uint32_t index = 0;
@@ -66,8 +78,8 @@ public:
     virtual SourceId create_source() = 0;
     virtual void destroy_source(SourceId id) = 0;
     virtual void set_clip(SourceId id, const ClipData* clip) = 0;
-    virtual void set_volume(SourceId id, float volume) = 0;
-    virtual void set_pitch(SourceId id, float pitch) = 0;
+    void set_volume(SourceId id, float volume) { apply_volume(id, clamp_volume(volume)); }
+    void set_pitch(SourceId id, float pitch) { apply_pitch(id, clamp_pitch(pitch)); }
     virtual void set_looping(SourceId id, bool looping) = 0;
     virtual void set_mute(SourceId id, bool muted) = 0;
     virtual void play(SourceId id) = 0;
@@ -83,6 +95,11 @@ public:
 
     // Once per frame, `dt` seconds after the previous call.
     virtual void update(float dt) = 0;
+
+protected:
+    // Volume and pitch arrive clamped.
+    virtual void apply_volume(SourceId id, float volume) = 0;
+    virtual void apply_pitch(SourceId id, float pitch) = 0;
 };
 
 }  // namespace ga::audio

@@ -21,15 +21,15 @@ void NullDevice::set_clip(SourceId id, const ClipData* clip) {
     }
 }
 
-void NullDevice::set_volume(SourceId id, float volume) {
+void NullDevice::apply_volume(SourceId id, float volume) {
     if (SourceState* s = find(id)) {
-        s->volume = clamp_volume(volume);
+        s->volume = volume;
     }
 }
 
-void NullDevice::set_pitch(SourceId id, float pitch) {
+void NullDevice::apply_pitch(SourceId id, float pitch) {
     if (SourceState* s = find(id)) {
-        s->pitch = clamp_pitch(pitch);
+        s->pitch = pitch;
     }
 }
 
@@ -47,7 +47,7 @@ void NullDevice::set_mute(SourceId id, bool muted) {
 
 void NullDevice::play(SourceId id) {
     SourceState* s = find(id);
-    if (s == nullptr || s->clip == nullptr || s->clip->samples.empty()) {
+    if (s == nullptr || s->clip == nullptr || !(s->clip->length_seconds() > 0.0f)) {
         return;
     }
     s->playing = true;

@@ -2,6 +2,8 @@
 // audible one would, so game logic (and its tests) behave the same without
 // sound: update(dt) moves playing sources on by dt x pitch, loops wrap, and a
 // non-looping clip stops (and rewinds) once its length is reached.
+// It needs a clip's length only, never its samples: headless runs play clips
+// that were never synthesised.
 #pragma once
 
 #include "engine/audio_openal/device.hpp"
@@ -16,8 +18,6 @@ public:
     SourceId create_source() override;
     void destroy_source(SourceId id) override;
     void set_clip(SourceId id, const ClipData* clip) override;
-    void set_volume(SourceId id, float volume) override;
-    void set_pitch(SourceId id, float pitch) override;
     void set_looping(SourceId id, bool looping) override;
     void set_mute(SourceId id, bool muted) override;
     void play(SourceId id) override;
@@ -27,6 +27,10 @@ public:
     std::size_t source_count() const override { return sources_.live_count(); }
     void forget_clip(const ClipData* clip) override;
     void update(float dt) override;
+
+protected:
+    void apply_volume(SourceId id, float volume) override;
+    void apply_pitch(SourceId id, float pitch) override;
 
 private:
     SourceState* find(SourceId id);

@@ -92,7 +92,7 @@ SourceTable::Slot* OpenAlDevice::live(SourceId id) {
 }
 
 ALuint OpenAlDevice::buffer_for(const ClipData* clip) {
-    if (clip == nullptr || clip->samples.empty() || clip->sample_rate <= 0 ||
+    if (clip == nullptr || !clip->has_samples() || clip->sample_rate <= 0 ||
         clip->samples.size() > static_cast<std::size_t>(std::numeric_limits<ALsizei>::max() / 2)) {
         return 0;
     }
@@ -196,16 +196,16 @@ void OpenAlDevice::set_clip(SourceId id, const ClipData* clip) {
     buffer_for(clip);
 }
 
-void OpenAlDevice::set_volume(SourceId id, float volume) {
+void OpenAlDevice::apply_volume(SourceId id, float volume) {
     if (SourceTable::Slot* slot = live(id)) {
-        slot->state.volume = clamp_volume(volume);
+        slot->state.volume = volume;
         apply_gain(*slot);
     }
 }
 
-void OpenAlDevice::set_pitch(SourceId id, float pitch) {
+void OpenAlDevice::apply_pitch(SourceId id, float pitch) {
     if (SourceTable::Slot* slot = live(id)) {
-        slot->state.pitch = clamp_pitch(pitch);
+        slot->state.pitch = pitch;
         if (slot->voice >= 0) {
             alSourcef(voices_[static_cast<std::size_t>(slot->voice)].source, AL_PITCH, slot->state.pitch);
         }

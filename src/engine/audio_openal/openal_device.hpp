@@ -50,8 +50,6 @@ public:
     SourceId create_source() override;
     void destroy_source(SourceId id) override;
     void set_clip(SourceId id, const ClipData* clip) override;
-    void set_volume(SourceId id, float volume) override;
-    void set_pitch(SourceId id, float pitch) override;
     void set_looping(SourceId id, bool looping) override;
     void set_mute(SourceId id, bool muted) override;
     void play(SourceId id) override;
@@ -68,6 +66,9 @@ public:
     std::size_t uploaded_clips() const { return buffers_.size(); }
 
 protected:
+    void apply_volume(SourceId id, float volume) override;
+    void apply_pitch(SourceId id, float pitch) override;
+
     // Takes ownership of both; `context` belongs to `device`.
     OpenAlDevice(DeviceKind kind, ALCdevice* device, ALCcontext* context, int max_voices);
     ALCdevice* al_device() const { return device_; }

@@ -9,9 +9,6 @@
 
 namespace ga::audio {
 
-float clamp_volume(float volume);  // into [0, 1]; NaN gives 0
-float clamp_pitch(float pitch);    // into [kMinPitch, kMaxPitch]; NaN gives 1
-
 class SourceTable {
 public:
     struct Slot {

@@ -171,7 +171,8 @@ ClipData synthesise(const ClipDescription& description) {
     ClipData clip;
     clip.name = description.name;
     clip.sample_rate = description.sample_rate;
-    clip.samples.assign(description.frame_count(), 0.0f);
+    clip.frames = description.frame_count();
+    clip.samples.assign(clip.frames, 0.0f);
     const std::uint64_t seed = fnv1a(description.name);
 
     if (const auto* effect = std::get_if<EffectBody>(&description.body)) {

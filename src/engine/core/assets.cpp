@@ -65,7 +65,7 @@ bool AssetLibrary::add_scene_json(std::string_view file, const nlohmann::json& j
         error = f + ": a scene file needs an \"objects\" array";
         return false;
     }
-    auto scene_def = std::make_unique<SceneSpec>();
+    auto scene_def = std::make_unique<SceneDef>();
     scene_def->name = j["name"].get<std::string>();
     scene_def->build_index = j["buildIndex"].get<int>();
     scene_def->file = f;
@@ -112,12 +112,12 @@ void AssetLibrary::add_clip(AudioClip clip) {
     clips_[key] = std::move(c);
 }
 
-const SceneSpec* AssetLibrary::find_scene(std::string_view name) const {
+const SceneDef* AssetLibrary::find_scene(std::string_view name) const {
     auto it = scenes_.find(name);
     return it == scenes_.end() ? nullptr : it->second.get();
 }
 
-const SceneSpec* AssetLibrary::find_scene(int build_index) const {
+const SceneDef* AssetLibrary::find_scene(int build_index) const {
     for (const auto& [name, s] : scenes_)
         if (s->build_index == build_index) return s.get();
     return nullptr;

@@ -23,7 +23,7 @@ struct Template {
     nlohmann::json root;  // one object, in the scene file's object form
 };
 
-struct SceneSpec {
+struct SceneDef {
     std::string name;
     int build_index = -1;
     std::string file;
@@ -42,19 +42,19 @@ public:
     void add_sprite(Sprite sprite);
     void add_clip(AudioClip clip);
 
-    const SceneSpec* find_scene(std::string_view name) const;
-    const SceneSpec* find_scene(int build_index) const;
+    const SceneDef* find_scene(std::string_view name) const;
+    const SceneDef* find_scene(int build_index) const;
     const Template* find_template(std::string_view name) const;
     const Sprite* find_sprite(std::string_view name) const;
     Sprite* find_sprite_mutable(std::string_view name);
     const AudioClip* find_clip(std::string_view name) const;
 
     const std::map<std::string, std::unique_ptr<Template>, std::less<>>& templates() const { return templates_; }
-    const std::map<std::string, std::unique_ptr<SceneSpec>, std::less<>>& scenes() const { return scenes_; }
+    const std::map<std::string, std::unique_ptr<SceneDef>, std::less<>>& scenes() const { return scenes_; }
     const std::map<std::string, std::unique_ptr<Sprite>, std::less<>>& sprites() const { return sprites_; }
 
 private:
-    std::map<std::string, std::unique_ptr<SceneSpec>, std::less<>> scenes_;
+    std::map<std::string, std::unique_ptr<SceneDef>, std::less<>> scenes_;
     std::map<std::string, std::unique_ptr<Template>, std::less<>> templates_;
     std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites_;
     std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips_;

@@ -1,6 +1,6 @@
 // What the engine core needs from its backends. Each scene gets its own
-// collision world and navigation world; the audio device belongs to the
-// engine instance. Real backends live beside core (physics_bullet,
+// collision world and navigation world; the audio device (its interface in
+// engine/audio_openal/device.hpp) belongs to the engine instance. Real backends live beside core (physics_bullet,
 // nav_recast, audio_openal); null ones (headless/) stand in where a test or
 // tool needs none.
 #pragma once
@@ -15,8 +15,6 @@
 #include "platform/maths.hpp"
 
 namespace ga {
-
-struct AudioClip;
 
 // ---- collision ----------------------------------------------------------
 
@@ -52,12 +50,12 @@ public:
     virtual void detect_entries(std::vector<Entry>& entered) = 0;
 };
 
-// What a backend keeps for a whole game instance, across its scenes (the
+// What a backend caches for a whole game instance, across its scenes (the
 // navigation backend's finished bakes). Held by the engine and by the
 // backends that use it; only the backend that made it knows what is inside.
-class BackendKeep {
+class BackendCache {
 public:
-    virtual ~BackendKeep() = default;
+    virtual ~BackendCache() = default;
 };
 
 // ---- navigation ---------------------------------------------------------
@@ -109,29 +107,10 @@ public:
     virtual AgentState state(AgentId id) const { return {position(id), velocity(id), path_pending(id)}; }
     virtual void update(float dt) = 0;
     // Called once, right after the backend is made for a scene, with the
-    // engine's navigation keep: empty at first, afterwards whatever a backend
+    // engine's navigation cache: empty at first, afterwards whatever a backend
     // of this engine left there. A backend may reuse what it finds (a bake of
     // the same geometry) as long as that changes no result.
-    virtual void share_keep(std::shared_ptr<BackendKeep>& keep) { (void)keep; }
-};
-
-// ---- audio --------------------------------------------------------------
-
-class AudioBackend {
-public:
-    using SourceId = std::int32_t;
-    virtual ~AudioBackend() = default;
-    virtual SourceId create_source() = 0;
-    virtual void destroy_source(SourceId id) = 0;
-    virtual void set_clip(SourceId id, const AudioClip* clip) = 0;
-    virtual void set_volume(SourceId id, float volume) = 0;
-    virtual void set_pitch(SourceId id, float pitch) = 0;
-    virtual void set_looping(SourceId id, bool looping) = 0;
-    virtual void set_mute(SourceId id, bool mute) = 0;
-    virtual void play(SourceId id) = 0;
-    virtual void stop(SourceId id) = 0;
-    virtual bool is_playing(SourceId id) const = 0;
-    virtual void update(float dt) = 0;
+    virtual void share_cache(std::shared_ptr<BackendCache>& cache) { (void)cache; }
 };
 
 // Makers of per-scene worlds, chosen when the engine starts.

@@ -39,17 +39,19 @@ public:
     void add(std::string_view name = T::kTypeName) {
         add<T>(name, [] { return std::make_unique<T>(); });
     }
+    // A platform type the engine implements: scene files, dumps and
+    // get_component<Interface>() know it as Interface; what gets made (and
+    // which steps it takes) is Impl.
+    template <class Interface, class Impl>
+    void add_impl(std::string_view name = Interface::kTypeName) {
+        static_assert(std::is_base_of_v<Interface, Impl>);
+        add_made<Interface, Impl>(name, [] { return std::make_unique<Impl>(); });
+    }
     // With a maker of its own, e.g. one that hands each new component a
     // test's recorder.
     template <class T>
     void add(std::string_view name, std::function<std::unique_ptr<Component>()> make) {
-        auto type = std::make_unique<ComponentType>();
-        type->name = std::string(name);
-        type->id = type_id_of<T>();
-        type->steps = steps_of<T>();
-        type->make = std::move(make);
-        by_id_[type->id] = type.get();
-        by_name_[type->name] = std::move(type);
+        add_made<T, T>(name, std::move(make));
     }
 
     const ComponentType* find(std::string_view name) const {
@@ -62,6 +64,17 @@ public:
     }
 
 private:
+    template <class Interface, class Impl>
+    void add_made(std::string_view name, std::function<std::unique_ptr<Component>()> make) {
+        auto type = std::make_unique<ComponentType>();
+        type->name = std::string(name);
+        type->id = type_id_of<Interface>();
+        type->steps = steps_of<Impl>();
+        type->make = std::move(make);
+        by_id_[type->id] = type.get();
+        by_name_[type->name] = std::move(type);
+    }
+
     std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> by_name_;
     std::map<TypeId, const ComponentType*> by_id_;
 };

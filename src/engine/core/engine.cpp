@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio_openal/null_device.hpp"
 #include "engine/core/scene_impl.hpp"
 #include "engine/core/scene_loader.hpp"
 #include "platform/ui.hpp"
@@ -58,11 +59,20 @@ Engine::Engine(const EngineConfig& config) : config_(config), random_(config.see
         null_ads_ = std::make_unique<NoAds>();
         config_.ads = null_ads_.get();
     }
+    if (!config_.audio) {
+        own_audio_ = std::make_unique<audio::NullDevice>();
+        config_.audio = own_audio_.get();
+    }
 }
 
 Engine::~Engine() { scene_.reset(); }
 
 AdService& Engine::ads() { return *config_.ads; }
+
+const audio::ClipData* Engine::clip_data(const AudioClip* clip) const {
+    if (clip == nullptr || config_.clips == nullptr) return nullptr;
+    return config_.clips->find(clip->name);
+}
 
 void Engine::load(std::string_view name) {
     pending_load_ = std::string(name);
@@ -86,7 +96,7 @@ void Engine::post_to_main(std::function<void()> work) {
 
 void Engine::switch_scene() {
     load_requested_ = false;
-    const SceneSpec* scene_def = config_.assets->find_scene(pending_load_);
+    const SceneDef* scene_def = config_.assets->find_scene(pending_load_);
     if (!scene_def) {
         log().error("scene \"" + pending_load_ + "\" does not exist; staying in the current scene");
         return;
@@ -158,7 +168,7 @@ void Engine::run_frame(float dt) {
         physics_time_ = time_.time;
     }
     typed_.clear();  // used up (without a scene, typing goes nowhere)
-    if (config_.audio) config_.audio->update(dt);
+    config_.audio->update(dt);
     phase_ended(FramePhase::audio);
     if (end_of_frame_) end_of_frame_();
     phase_ended(FramePhase::end_of_frame);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio_openal/clip_store.hpp"
+#include "engine/audio_openal/device.hpp"
 #include "engine/core/assets.hpp"
 #include "engine/core/backends.hpp"
 #include "engine/core/component_registry.hpp"
@@ -30,7 +32,8 @@ struct EngineConfig {
     const ComponentRegistry* registry = nullptr;  // required
     const AssetLibrary* assets = nullptr;         // required
     AdService* ads = nullptr;            // null: a service that never has an ad
-    AudioBackend* audio = nullptr;       // null: silent
+    audio::Device* audio = nullptr;      // null: a silent device of the engine's own
+    const audio::ClipStore* clips = nullptr;  // the clips sources play; null: none sounds
     BackendFactory backends;             // null makers: worlds that never touch or move
     std::uint64_t seed = 0;
     Vec2 screen{1280.0f, 720.0f};
@@ -81,7 +84,9 @@ public:
 
     const ComponentRegistry& registry() const { return *config_.registry; }
     const AssetLibrary& assets() const { return *config_.assets; }
-    AudioBackend* audio() const { return config_.audio; }
+    audio::Device& audio() const { return *config_.audio; }
+    // The device's clip for an asset clip; null when there is none (or no clip store).
+    const audio::ClipData* clip_data(const AudioClip* clip) const;
     const BackendFactory& backends() const { return config_.backends; }
     void reseed(std::uint64_t seed) { random_.reseed(seed); }
 
@@ -90,12 +95,12 @@ public:
     std::string validate_assets();
 
     // Shared by the navigation worlds of every scene of this engine (see
-    // NavBackend::share_keep).
-    std::shared_ptr<BackendKeep>& nav_keep() { return nav_keep_; }
-    // Lets go of what the backends keep across scenes, so the next scene
+    // NavBackend::share_cache).
+    std::shared_ptr<BackendCache>& nav_cache() { return nav_cache_; }
+    // Lets go of what the backends cache across scenes, so the next scene
     // starts cold (for tests and benchmarks of first-time costs). Scenes
-    // made before keep using the old one.
-    void drop_backend_keeps() { nav_keep_.reset(); }
+    // made before go on using the old cache.
+    void drop_backend_caches() { nav_cache_.reset(); }
 
     // The frame's after-frame flush hook (the file store writes here).
     void set_end_of_frame_hook(std::function<void()> hook) { end_of_frame_ = std::move(hook); }
@@ -115,7 +120,9 @@ private:
     FrameTime time_;
     Input input_;
     std::unique_ptr<AdService> null_ads_;
-    std::shared_ptr<BackendKeep> nav_keep_;
+    // Declared before the scene, so it outlives the scene's sources.
+    std::unique_ptr<audio::Device> own_audio_;
+    std::shared_ptr<BackendCache> nav_cache_;
     std::unique_ptr<SceneImpl> scene_;
     std::string pending_load_;
     bool load_requested_ = false;

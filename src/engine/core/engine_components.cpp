@@ -1,5 +1,5 @@
+#include "engine/core/audio_source_impl.hpp"
 #include "engine/core/component_registry.hpp"
-#include "platform/audio.hpp"
 #include "platform/camera.hpp"
 #include "platform/navigation.hpp"
 #include "platform/physics.hpp"
@@ -16,6 +16,7 @@ void register_engine_components(ComponentRegistry& r) {
     r.add<NavMeshAgent>();
     r.add<Camera>();
     r.add<Renderer>();
+    r.add<ParticleEmitter>();
     r.add<Canvas>();
     r.add<UiRect>();
     r.add<Image>();
@@ -24,7 +25,7 @@ void register_engine_components(ComponentRegistry& r) {
     r.add<Label>();
     r.add<WorldLabel>();
     r.add<InputField>();
-    r.add<AudioSource>();
+    r.add_impl<AudioSource, AudioSourceImpl>();
 }
 
 }  // namespace ga

@@ -1,5 +1,6 @@
 #include "platform/fields.hpp"
 #include "platform/rendering.hpp"
+#include "platform/scenes.hpp"
 
 namespace ga {
 
@@ -9,6 +10,26 @@ void Renderer::visit_fields(FieldVisitor& v) {
     v("meshOffset", meshOffset);
     v("meshScale", meshScale);
     v("meshRotation", meshRotation);
+}
+
+void ParticleEmitter::emit_burst() {
+    const std::uint64_t frame = services().time().frame;
+    if (frame != burst_frame_) {
+        burst_frame_ = frame;
+        bursts_in_frame_ = 0;
+    }
+    ++bursts_in_frame_;
+    ++bursts_;
+}
+
+void ParticleEmitter::visit_fields(FieldVisitor& v) {
+    v("rate", rate);
+    v("burst", burst);
+    v("lifetime", lifetime);
+    v("speed", speed);
+    v("size", size);
+    v("color", color);
+    v("gravity", gravity);
 }
 
 namespace {

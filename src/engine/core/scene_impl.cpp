@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/core/audio_source_impl.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/look_rotations.hpp"
 #include "engine/core/scene_loader.hpp"
 #include "engine/core/world_placement.hpp"
-#include "platform/audio.hpp"
 #include "platform/navigation.hpp"
 #include "platform/physics.hpp"
 #include "platform/ui.hpp"
@@ -19,7 +19,7 @@ SceneImpl::SceneImpl(Engine& engine, std::string name, int build_index, Worlds w
     const BackendFactory& f = engine.backends();
     if (f.make_collision) collision_ = f.make_collision();
     if (f.make_nav) nav_ = f.make_nav();
-    if (nav_) nav_->share_keep(engine.nav_keep());
+    if (nav_) nav_->share_cache(engine.nav_cache());
 }
 
 SceneImpl::~SceneImpl() {
@@ -306,7 +306,7 @@ void SceneImpl::run_crowd(float dt) {
 }
 
 void SceneImpl::sync_audio() {
-    for (AudioSource* s : audio_sources_) s->sync();
+    for (AudioSourceImpl* s : audio_sources_) s->sync();
 }
 
 void SceneImpl::run_animators(float time) {
@@ -386,9 +386,9 @@ void SceneImpl::register_agent(NavMeshAgent& a) {
 
 void SceneImpl::unregister_agent(NavMeshAgent& a) { std::erase(agents_, &a); }
 
-void SceneImpl::register_audio_source(AudioSource& s) { audio_sources_.push_back(&s); }
+void SceneImpl::register_audio_source(AudioSourceImpl& s) { audio_sources_.push_back(&s); }
 
-void SceneImpl::unregister_audio_source(AudioSource& s) { std::erase(audio_sources_, &s); }
+void SceneImpl::unregister_audio_source(AudioSourceImpl& s) { std::erase(audio_sources_, &s); }
 
 // ---- templates -----------------------------------------------------------
 

@@ -21,8 +21,8 @@ class Engine;
 class Collider;
 class NavMeshAgent;
 class Animator;
-class AudioSource;
-struct SceneSpec;
+class AudioSourceImpl;
+struct SceneDef;
 
 class SceneImpl final : public Scene {
 public:
@@ -87,9 +87,9 @@ public:
     void unregister_collider(Collider& c);
     void register_agent(NavMeshAgent& a);
     void unregister_agent(NavMeshAgent& a);
-    void register_audio_source(AudioSource& s);
-    void unregister_audio_source(AudioSource& s);
-    const std::vector<AudioSource*>& audio_sources() const { return audio_sources_; }
+    // Sources that have a device source, synced once a frame.
+    void register_audio_source(AudioSourceImpl& s);
+    void unregister_audio_source(AudioSourceImpl& s);
     // Every collider ever registered, for geometry gathering (nav bake).
     const std::vector<Collider*>& colliders() const { return colliders_; }
 
@@ -156,7 +156,7 @@ private:
     std::vector<Quat> crowd_wants_;
     TurnLimit turn_limit_;
     std::vector<Animator*> animators_;
-    std::vector<AudioSource*> audio_sources_;
+    std::vector<AudioSourceImpl*> audio_sources_;
     std::vector<Component*> trigger_targets_;          // reused per contact
 
     std::uint32_t objects_made_ = 0;

@@ -443,7 +443,7 @@ const AudioClip* Builder::resolve_clip(const std::string& path, const std::strin
 
 }  // namespace
 
-std::optional<LoadError> build_scene_objects(SceneImpl& scene, const SceneSpec& scene_def) {
+std::optional<LoadError> build_scene_objects(SceneImpl& scene, const SceneDef& scene_def) {
     Builder b(scene, scene_def.file);
     try {
         std::set<std::string> names;

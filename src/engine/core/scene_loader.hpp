@@ -34,7 +34,7 @@ struct LoadError {
 };
 
 // Builds every object of the scene's file into `scene` (no steps run).
-std::optional<LoadError> build_scene_objects(SceneImpl& scene, const SceneSpec& scene_def);
+std::optional<LoadError> build_scene_objects(SceneImpl& scene, const SceneDef& scene_def);
 // Builds one copy of the template as a new scene root (no steps run).
 std::optional<LoadError> build_template_copy(SceneImpl& scene, const Template& t, Object*& root);
 

@@ -17,6 +17,7 @@ bool takes_touches(const Object& o) {
 }  // namespace
 
 void UiTree::build(const Scene& scene, Vec2 screen_px) {
+    screen_ = screen_px;
     canvases_.clear();
     elements_.clear();
     for (Object* root : scene.roots())

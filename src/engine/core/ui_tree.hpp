@@ -58,6 +58,8 @@ public:
     void build(const Scene& scene, Vec2 screen_px);
     void clear() { elements_.clear(); }
 
+    // The screen it was laid out for, drawable pixels.
+    Vec2 screen() const { return screen_; }
     const std::vector<UiElement>& elements() const { return elements_; }
     // The element of `o`; null when `o` was not laid out.
     const UiElement* find(const Object& o) const;
@@ -71,6 +73,7 @@ private:
     void find_canvases(Object& o);
     void lay_out(Object& o, const UiPlacement& placement, std::uint32_t canvas);
 
+    Vec2 screen_{};
     std::vector<CanvasRoot> canvases_;
     std::vector<UiElement> elements_;
 };

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/nav_recast/area_mapping.hpp"
-#include "engine/nav_recast/bake_shelf.hpp"
+#include "engine/nav_recast/bake_cache.hpp"
 #include "engine/nav_recast/crowd_tuning.hpp"
 #include "engine/nav_recast/detour_handles.hpp"
 #include "engine/nav_recast/recast_bake.hpp"
@@ -139,20 +139,20 @@ NavWorld::NavWorld(NavWorld&&) noexcept = default;
 NavWorld& NavWorld::operator=(NavWorld&&) noexcept = default;
 
 bool NavWorld::bake(std::span<const AreaMesh> meshes, const BakeSettings& settings, std::string& error,
-                    BakeShelf* shelf) {
+                    BakeCache* cache) {
     error.clear();
     NavMeshPtr mesh;
-    if (shelf == nullptr) {
+    if (cache == nullptr) {
         mesh = detail::bake_navmesh(meshes, settings, error);
     } else {
-        std::string key = BakeShelf::key_of(meshes, settings);
-        if (const std::vector<unsigned char>* kept = shelf->find(key)) {
-            mesh = detail::load_tile(*kept, error);
+        std::string key = BakeCache::key_of(meshes, settings);
+        if (const std::vector<unsigned char>* cached = cache->find(key)) {
+            mesh = detail::load_tile(*cached, error);
         } else {
             std::vector<unsigned char> tile = detail::bake_tile(meshes, settings, error);
             if (!tile.empty()) {
                 mesh = detail::load_tile(tile, error);
-                if (mesh) shelf->keep(std::move(key), std::move(tile));
+                if (mesh) cache->store(std::move(key), std::move(tile));
             }
         }
     }

@@ -26,7 +26,7 @@
 
 namespace ga::nav {
 
-class BakeShelf;
+class BakeCache;
 
 class NavWorld {
 public:
@@ -52,11 +52,11 @@ public:
     // they were walking to is requested again, so they are path-pending and
     // their velocity restarts from zero.
     //
-    // With a shelf, a bake of meshes and settings the shelf has seen loads
-    // the tile kept there instead of running Recast (the same navmesh, byte
-    // for byte), and a new bake is kept on it.
+    // With a cache, a bake of meshes and settings the cache has seen loads
+    // the tile cached there instead of running Recast (the same navmesh, byte
+    // for byte), and a new bake is stored in it.
     bool bake(std::span<const AreaMesh> meshes, const BakeSettings& settings, std::string& error,
-              BakeShelf* shelf = nullptr);
+              BakeCache* cache = nullptr);
     bool has_mesh() const;
 
     // Nearest mesh point to p within `max_distance` (a true distance, not a

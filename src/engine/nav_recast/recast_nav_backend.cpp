@@ -1,6 +1,6 @@
 #include "engine/nav_recast/recast_nav_backend.hpp"
 
-#include "engine/nav_recast/bake_shelf.hpp"
+#include "engine/nav_recast/bake_cache.hpp"
 #include "engine/nav_recast/nav_world.hpp"
 
 namespace ga {
@@ -9,10 +9,10 @@ namespace {
 
 nav::AgentParams to_nav(const NavAgentParams& p) { return {p.radius, p.height, p.max_speed, p.max_acceleration}; }
 
-// The engine-wide keep: finished bakes, reused when a scene bakes geometry
+// The engine-wide cache: finished bakes, reused when a scene bakes geometry
 // baked before (an arena played again).
-struct Keep final : BackendKeep {
-    nav::BakeShelf shelf;
+struct BakeCacheOfEngine final : BackendCache {
+    nav::BakeCache bakes;
 };
 
 class RecastNavBackend final : public NavBackend {
@@ -28,11 +28,11 @@ public:
         b.agent_height = s.agent_height;
         b.agent_max_climb = s.agent_max_climb;
         b.agent_max_slope_deg = s.agent_max_slope_deg;
-        return world_.bake(in, b, error, keep_ ? &keep_->shelf : nullptr);
+        return world_.bake(in, b, error, cache_ ? &cache_->bakes : nullptr);
     }
-    void share_keep(std::shared_ptr<BackendKeep>& keep) override {
-        if (!keep) keep = std::make_shared<Keep>();
-        keep_ = std::dynamic_pointer_cast<Keep>(keep);  // null: another backend's, left alone
+    void share_cache(std::shared_ptr<BackendCache>& cache) override {
+        if (!cache) cache = std::make_shared<BakeCacheOfEngine>();
+        cache_ = std::dynamic_pointer_cast<BakeCacheOfEngine>(cache);  // null: another backend's, left alone
     }
     bool has_mesh() const override { return world_.has_mesh(); }
     std::optional<Vec3> nearest_point(const Vec3& p, float max_distance, std::uint32_t area_mask) const override {
@@ -56,7 +56,7 @@ public:
 
 private:
     nav::NavWorld world_;
-    std::shared_ptr<Keep> keep_;
+    std::shared_ptr<BakeCacheOfEngine> cache_;
 };
 
 }  // namespace

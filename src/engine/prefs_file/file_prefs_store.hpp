@@ -17,6 +17,11 @@
 //  - A failing save (disk full, read-only directory...) logs one line when
 //    saving starts to fail and one when it works again; values stay in
 //    memory and every flush() retries.
+//  - One writer per directory (StoreLock). A store opened on a directory
+//    another live store holds says so in one line, reads the saved values
+//    and keeps its own changes in memory only, for the rest of its life:
+//    taking over later would write its stale copy over what the other game
+//    saved meanwhile.
 //
 // Costs: get_int, kind_of and unchanged writes are a hash look-up with no
 // allocation and no system call (get_string also copies the text out). A
@@ -29,7 +34,8 @@
 // disk counts as damaged). Keys and texts are otherwise unrestricted.
 //
 // Single-threaded, like the rest of the engine's main loop. Two stores may
-// coexist in one process as long as they use different directories.
+// coexist in one process; on one directory the second is a reader, as in
+// two processes.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +43,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/prefs_file/file_calls.hpp"
 #include "engine/prefs_file/prefs_table.hpp"
+#include "engine/prefs_file/store_lock.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
 
@@ -52,8 +60,10 @@ public:
     static std::filesystem::path default_data_dir();
 
     // Loads the store from `dir`, creating the directory (mode 0700) when
-    // missing. `log` receives the error lines and must outlive the store.
-    FilePrefsStore(std::filesystem::path dir, Log& log);
+    // missing. `log` receives the error lines and `calls` makes the file
+    // replaces (tests pass one that fails); both must outlive the store.
+    FilePrefsStore(std::filesystem::path dir, Log& log,
+                   prefs_file::FileCalls& calls = prefs_file::posix_file_calls());
     // Saves what the last frame left unsaved (one last try; errors logged).
     ~FilePrefsStore() override;
 
@@ -71,7 +81,10 @@ public:
     void flush();
 
     std::filesystem::path file_path() const { return file_; }
-    // False when a damaged file could not be moved aside: nothing is saved.
+    // Where this process writes a new file before renaming it into place.
+    std::filesystem::path temp_path() const { return temp_; }
+    // False when a damaged file could not be moved aside, or another store
+    // holds the directory: nothing is saved.
     bool persistent() const { return persistent_; }
     // True while some change has not reached the disk.
     bool has_unsaved_changes() const { return dirty_; }
@@ -81,11 +94,17 @@ public:
 
 private:
     void load();
+    // True when this store may write: it holds the lock, or no lock can be
+    // had at all. False (and no longer persistent) when another holds it.
+    bool take_lock();
+    std::string busy_text() const;
 
     std::filesystem::path dir_;
     std::filesystem::path file_;
     std::filesystem::path temp_;
     Log& log_;
+    prefs_file::FileCalls& calls_;
+    prefs_file::StoreLock lock_;
     prefs_file::PrefsTable table_;
     bool dirty_ = false;
     bool persistent_ = true;

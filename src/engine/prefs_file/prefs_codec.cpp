@@ -22,6 +22,7 @@
 // only there to make the writer deterministic.
 #include "engine/prefs_file/prefs_codec.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <limits>
@@ -36,8 +37,8 @@ namespace ga::prefs_file {
 namespace {
 
 constexpr std::array<std::uint8_t, 8> kMagic{'G', 'A', 'P', 'R', 'E', 'F', 'S', 0x1A};
-constexpr std::size_t kHeaderSize = 16;
-constexpr std::size_t kChecksumSize = 4;
+constexpr std::size_t kHeaderSize = PrefsFrameCheck::kHeaderBytes;
+constexpr std::size_t kChecksumSize = PrefsFrameCheck::kChecksumBytes;
 constexpr std::uint8_t kKindInt = 1;
 constexpr std::uint8_t kKindText = 2;
 
@@ -131,17 +132,46 @@ std::vector<std::uint8_t> encode_prefs(const PrefsTable& table) {
     return out.take();
 }
 
-DecodedPrefs decode_prefs(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty()) return failure("empty file");
-    if (bytes.size() < kHeaderSize + kChecksumSize) return failure("truncated header");
-    for (std::size_t i = 0; i < kMagic.size(); ++i) {
-        if (bytes[i] != kMagic[i]) return failure("not a preference file (bad magic)");
+void PrefsFrameCheck::add(std::span<const std::uint8_t> bytes) {
+    for (std::size_t i = 0; size_ + i < kHeaderSize && i < bytes.size(); ++i) header_[size_ + i] = bytes[i];
+    size_ += bytes.size();
+    if (tail_size_ + bytes.size() <= kChecksumSize) {
+        std::copy(bytes.begin(), bytes.end(), tail_.begin() + static_cast<std::ptrdiff_t>(tail_size_));
+        tail_size_ += bytes.size();
+        return;
     }
-    const std::uint32_t version = get_u32(bytes, 8);
-    if (version != kPrefsFormatVersion) return failure("unsupported format version " + std::to_string(version));
+    // Everything but the last four bytes of (tail, bytes) joins the checksum.
+    const std::size_t keep_from_tail = bytes.size() >= kChecksumSize ? 0 : kChecksumSize - bytes.size();
+    const std::size_t from_tail = tail_size_ - keep_from_tail;
+    crc_ = crc32(std::span<const std::uint8_t>(tail_.data(), from_tail), crc_);
+    const std::size_t from_bytes = bytes.size() >= kChecksumSize ? bytes.size() - kChecksumSize : 0;
+    crc_ = crc32(bytes.first(from_bytes), crc_);
+    std::array<std::uint8_t, kChecksumSize> next{};
+    std::copy(tail_.begin() + static_cast<std::ptrdiff_t>(from_tail), tail_.begin() + static_cast<std::ptrdiff_t>(tail_size_),
+              next.begin());
+    std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(from_bytes), bytes.end(),
+              next.begin() + static_cast<std::ptrdiff_t>(keep_from_tail));
+    tail_ = next;
+    tail_size_ = kChecksumSize;
+}
 
+std::string PrefsFrameCheck::result() const {
+    if (size_ == 0) return "empty file";
+    if (size_ < kHeaderSize + kChecksumSize) return "truncated header";
+    for (std::size_t i = 0; i < kMagic.size(); ++i) {
+        if (header_[i] != kMagic[i]) return "not a preference file (bad magic)";
+    }
+    const std::uint32_t version = get_u32(header_, 8);
+    if (version != kPrefsFormatVersion) return "unsupported format version " + std::to_string(version);
+    if (crc_ != get_u32(tail_, 0)) return "bad checksum";
+    return {};
+}
+
+DecodedPrefs decode_prefs(std::span<const std::uint8_t> bytes) {
+    PrefsFrameCheck frame;
+    frame.add(bytes);
+    if (std::string why = frame.result(); !why.empty()) return failure(std::move(why));
     const std::size_t body_end = bytes.size() - kChecksumSize;
-    if (crc32(bytes.first(body_end)) != get_u32(bytes, body_end)) return failure("bad checksum");
 
     const std::uint32_t count = get_u32(bytes, 12);
     Reader in(bytes.subspan(kHeaderSize, body_end - kHeaderSize));

@@ -2,6 +2,8 @@
 // the top of prefs_codec.cpp). Pure functions: no files, no logging.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -28,5 +30,30 @@ struct DecodedPrefs {
 };
 
 DecodedPrefs decode_prefs(std::span<const std::uint8_t> bytes);
+
+// The frame of a store file (magic, version, checksum), checked as its
+// bytes stream past without keeping them, so that a damaged file of any
+// size is told apart in a fixed amount of memory. decode_prefs checks the
+// same frame first and words its reasons the same way.
+class PrefsFrameCheck {
+public:
+    void add(std::span<const std::uint8_t> bytes);
+    // Empty when the frame is intact (the entries inside can still be
+    // damaged; decode_prefs finds that), else the reason.
+    std::string result() const;
+
+    // Magic, version and entry count; then, at the very end, the checksum.
+    static constexpr std::size_t kHeaderBytes = 16;
+    static constexpr std::size_t kChecksumBytes = 4;
+
+private:
+    std::array<std::uint8_t, kHeaderBytes> header_{};
+    // The last bytes seen: they may be the checksum, so they join the
+    // running checksum only once more bytes arrive behind them.
+    std::array<std::uint8_t, kChecksumBytes> tail_{};
+    std::size_t tail_size_ = 0;
+    std::uint64_t size_ = 0;
+    std::uint32_t crc_ = 0;
+};
 
 }  // namespace ga::prefs_file

@@ -23,8 +23,12 @@ namespace ga::gfx {
 //   cone      base diameter 1 at y = 0, apex at y = 1
 //   plane     1 x 1 in xz, facing +y (invisible from below)
 //   torus     ring radius 0.5, tube radius 0.15, ring in xz
-enum class Primitive : std::uint8_t { box, sphere, capsule, cylinder, cone, plane, torus };
-inline constexpr int kPrimitiveCount = 7;
+//   star      five-pointed, outer radius 0.5 in xy with a point up (+y),
+//             faceted to a depth of 0.5 on each side (z from -0.5 to 0.5)
+//   crown     a band of outer radius 0.5 (wall 0.08) on y = 0 whose top
+//             rises to five points at y = 1, the first one on +x
+enum class Primitive : std::uint8_t { box, sphere, capsule, cylinder, cone, plane, torus, star, crown };
+inline constexpr int kPrimitiveCount = 9;
 
 // One lit mesh. color.a < 1 blends it over what is behind (drawn after all
 // opaque meshes, farthest first by the depth of the model's origin).
@@ -72,6 +76,21 @@ struct UiText {
     std::uint32_t order = 0;
 };
 
+// A round, soft-edged particle facing the camera, `size` world units across.
+// Tightly packed floats: the renderer uploads these as they are.
+struct ParticleInstance {
+    float position[3];
+    float size;
+    float color[4];  // straight alpha
+};
+
+// The particles of one emitter, drawn with one instanced call: entries
+// first .. first + count - 1 of DrawList::particles.
+struct ParticleBatch {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+};
+
 struct CameraView {
     Vec3 position;
     Quat rotation;
@@ -90,6 +109,9 @@ struct DrawList {
     // need not be unit length. Zero gives a default from above.
     Vec3 light_direction{0.3f, -1.0f, 0.5f};
     std::vector<MeshDraw> meshes;
+    // Drawn after every mesh, blended, depth tested but not written.
+    std::vector<ParticleInstance> particles;
+    std::vector<ParticleBatch> particle_batches;
     std::vector<WorldText> labels;
     std::vector<UiQuad> ui_quads;
     std::vector<UiText> ui_texts;
@@ -105,6 +127,8 @@ struct DrawList {
     // Empties every list (keeping their memory) and restarts the UI order.
     void clear_items() {
         meshes.clear();
+        particles.clear();
+        particle_batches.clear();
         labels.clear();
         ui_quads.clear();
         ui_texts.clear();

@@ -1,5 +1,6 @@
 #include "engine/render_gl/primitive_meshes.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ga::gfx {
@@ -12,6 +13,16 @@ constexpr int kSphereRings = 16;
 constexpr int kCapsuleRingsPerCap = 8;
 constexpr int kTorusAroundSegments = 32;
 constexpr int kTorusTubeSegments = 16;
+// A classic five-pointed star: the inner corners sit where the lines between
+// outer points cross (inner / outer radius = 1 / golden ratio squared).
+constexpr int kStarPoints = 5;
+constexpr float kStarOuterRadius = 0.5f;
+constexpr float kStarInnerRadius = 0.5f * 0.381966f;
+// The crown's band: a thin wall whose top rises to a point five times.
+constexpr int kCrownPoints = 5;
+constexpr int kCrownSegmentsPerPoint = 8;
+constexpr float kCrownInnerRadius = 0.42f;
+constexpr float kCrownValley = 0.55f;  // top edge between two points
 
 // A point of a profile curve in the (radius, y) half plane, with its normal
 // in that plane. Profiles run so that the normal is the direction of travel
@@ -165,6 +176,84 @@ MeshData make_torus() {
     return m;
 }
 
+// One flat-shaded triangle; its normal follows the winding.
+void add_flat_triangle(MeshData& mesh, Vec3 a, Vec3 b, Vec3 c) {
+    const Vec3 n = cross(b - a, c - a);
+    add_triangle(mesh, add_vertex(mesh, a, n), add_vertex(mesh, b, n), add_vertex(mesh, c, n));
+}
+
+// Faceted like a cut gem: every face runs from a rim edge to the raised
+// centre of its side, so the light picks out each arm on both faces.
+MeshData make_star() {
+    MeshData m;
+    constexpr int rim_count = 2 * kStarPoints;
+    Vec3 rim[rim_count];
+    for (int i = 0; i < rim_count; ++i) {
+        // Point 0 straight up, then on round towards +x.
+        const float phi = kPi / 2 + kPi * static_cast<float>(i) / static_cast<float>(kStarPoints);
+        const float r = i % 2 == 0 ? kStarOuterRadius : kStarInnerRadius;
+        rim[i] = {-r * std::cos(phi), r * std::sin(phi), 0.0f};
+    }
+    const Vec3 front{0, 0, -0.5f};
+    const Vec3 back{0, 0, 0.5f};
+    for (int i = 0; i < rim_count; ++i) {
+        const Vec3 a = rim[i];
+        const Vec3 b = rim[(i + 1) % rim_count];
+        add_flat_triangle(m, front, a, b);
+        add_flat_triangle(m, back, b, a);
+    }
+    return m;
+}
+
+// The height of the crown's top edge at angle theta: straight lines from
+// each point down to the valleys beside it.
+float crown_top(int column) {
+    const int k = column % kCrownSegmentsPerPoint;
+    const float from_point = static_cast<float>(std::min(k, kCrownSegmentsPerPoint - k)) /
+                             (0.5f * static_cast<float>(kCrownSegmentsPerPoint));
+    return 1.0f - (1.0f - kCrownValley) * from_point;
+}
+
+// A band of outer radius 0.5 standing on y = 0 with five points reaching
+// y = 1: outer wall, inner wall, the zigzag top and the bottom ring.
+MeshData make_crown() {
+    MeshData m;
+    constexpr int segments = kCrownPoints * kCrownSegmentsPerPoint;
+    constexpr float outer = 0.5f;
+    const auto at = [](float r, int column, float y) {
+        const float theta = 2.0f * kPi * static_cast<float>(column) / static_cast<float>(segments);
+        return Vec3{r * std::cos(theta), y, r * std::sin(theta)};
+    };
+    const auto radial = [](int column) {
+        const float theta = 2.0f * kPi * static_cast<float>(column) / static_cast<float>(segments);
+        return Vec3{std::cos(theta), 0.0f, std::sin(theta)};
+    };
+    for (int j = 0; j < segments; ++j) {
+        const int k = j + 1;
+        const float top_j = crown_top(j);
+        const float top_k = crown_top(k);
+        // Walls: smooth round the band, so it reads as a ring and not a prism.
+        const std::uint16_t o0 = add_vertex(m, at(outer, j, 0), radial(j));
+        const std::uint16_t o1 = add_vertex(m, at(outer, k, 0), radial(k));
+        const std::uint16_t o2 = add_vertex(m, at(outer, k, top_k), radial(k));
+        const std::uint16_t o3 = add_vertex(m, at(outer, j, top_j), radial(j));
+        add_triangle(m, o0, o3, o2);
+        add_triangle(m, o0, o2, o1);
+        const std::uint16_t i0 = add_vertex(m, at(kCrownInnerRadius, j, 0), -radial(j));
+        const std::uint16_t i1 = add_vertex(m, at(kCrownInnerRadius, k, 0), -radial(k));
+        const std::uint16_t i2 = add_vertex(m, at(kCrownInnerRadius, k, top_k), -radial(k));
+        const std::uint16_t i3 = add_vertex(m, at(kCrownInnerRadius, j, top_j), -radial(j));
+        add_triangle(m, i0, i2, i3);
+        add_triangle(m, i0, i1, i2);
+        // Top edge and bottom ring: flat.
+        add_flat_triangle(m, at(outer, j, top_j), at(kCrownInnerRadius, j, top_j), at(kCrownInnerRadius, k, top_k));
+        add_flat_triangle(m, at(outer, j, top_j), at(kCrownInnerRadius, k, top_k), at(outer, k, top_k));
+        add_flat_triangle(m, at(outer, j, 0), at(outer, k, 0), at(kCrownInnerRadius, k, 0));
+        add_flat_triangle(m, at(outer, j, 0), at(kCrownInnerRadius, k, 0), at(kCrownInnerRadius, j, 0));
+    }
+    return m;
+}
+
 }  // namespace
 
 MeshData make_primitive_mesh(Primitive primitive) {
@@ -176,6 +265,8 @@ MeshData make_primitive_mesh(Primitive primitive) {
         case Primitive::cone: return make_cone();
         case Primitive::plane: return make_plane();
         case Primitive::torus: return make_torus();
+        case Primitive::star: return make_star();
+        case Primitive::crown: return make_crown();
     }
     return make_box();
 }

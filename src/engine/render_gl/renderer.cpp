@@ -65,6 +65,17 @@ bool GlRenderer::init(std::string& error) {
     mesh_view_projection_ = glGetUniformLocation(mesh_program_, "u_view_projection");
     mesh_to_light_ = glGetUniformLocation(mesh_program_, "u_to_light");
 
+    particle_program_ =
+        build_program(shaders::kVersionLine, shaders::kParticleVertex, shaders::kParticleFragment, error);
+    if (particle_program_ == 0) {
+        error = "particle shader: " + error;
+        release();
+        return false;
+    }
+    particle_view_projection_ = glGetUniformLocation(particle_program_, "u_view_projection");
+    particle_right_ = glGetUniformLocation(particle_program_, "u_camera_right");
+    particle_up_ = glGetUniformLocation(particle_program_, "u_camera_up");
+
     sprite_program_ = build_program(shaders::kVersionLine, shaders::kSpriteVertex, shaders::kSpriteFragment, error);
     if (sprite_program_ == 0) {
         error = "sprite shader: " + error;
@@ -79,6 +90,7 @@ bool GlRenderer::init(std::string& error) {
         return false;
     }
     create_sprite_pipeline();
+    create_particle_pipeline();
 
     // Coverage lives in one channel; the swizzle makes it read as white
     // with coverage in alpha, so text and sprites share one shader.
@@ -163,6 +175,19 @@ void GlRenderer::create_sprite_pipeline() {
     glBindVertexArray(0);
 }
 
+void GlRenderer::create_particle_pipeline() {
+    glGenVertexArrays(1, &particle_vao_);
+    glBindVertexArray(particle_vao_);
+    glGenBuffers(1, &particle_buffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, particle_buffer_);
+    // Per instance; the pointers are set per batch in draw_particles.
+    glEnableVertexAttribArray(shaders::kParticleCentre);
+    glVertexAttribDivisor(shaders::kParticleCentre, 1);
+    glEnableVertexAttribArray(shaders::kParticleColor);
+    glVertexAttribDivisor(shaders::kParticleColor, 1);
+    glBindVertexArray(0);
+}
+
 int GlRenderer::upload_texture(int w, int h, std::span<const std::uint8_t> rgba) {
     if (!ready_ || w <= 0 || h <= 0 || rgba.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) {
         return -1;
@@ -201,6 +226,7 @@ void GlRenderer::draw(const DrawList& list, int width_px, int height_px) {
     glDepthFunc(GL_LESS);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     draw_meshes(list, aspect);
+    draw_particles(list, aspect);
 
     // Labels and UI share one vertex upload; each part draws its own range.
     label_sprites_.clear();
@@ -288,6 +314,40 @@ void GlRenderer::draw_meshes(const DrawList& list, float aspect) {
     glDisable(GL_BLEND);
 }
 
+void GlRenderer::draw_particles(const DrawList& list, float aspect) {
+    if (list.particle_batches.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, particle_buffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.particles.size() * sizeof(ParticleInstance)),
+                 list.particles.data(), GL_STREAM_DRAW);
+
+    glUseProgram(particle_program_);
+    const Mat4 view_projection = projection_matrix(list.camera, aspect) * view_matrix(list.camera);
+    glUniformMatrix4fv(particle_view_projection_, 1, GL_FALSE, view_projection.m);
+    const Vec3 right = rotate(list.camera.rotation, Vec3{1, 0, 0});
+    const Vec3 up = rotate(list.camera.rotation, Vec3{0, 1, 0});
+    glUniform3f(particle_right_, right.x, right.y, right.z);
+    glUniform3f(particle_up_, up.x, up.y, up.z);
+
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(particle_vao_);
+    constexpr auto stride = static_cast<GLsizei>(sizeof(ParticleInstance));
+    for (const ParticleBatch& batch : list.particle_batches) {
+        if (batch.count == 0 || batch.first + batch.count > list.particles.size()) continue;
+        const std::size_t base = batch.first * sizeof(ParticleInstance);
+        glVertexAttribPointer(shaders::kParticleCentre, 4, GL_FLOAT, GL_FALSE, stride,
+                              offset_ptr(base + offsetof(ParticleInstance, position)));
+        glVertexAttribPointer(shaders::kParticleColor, 4, GL_FLOAT, GL_FALSE, stride,
+                              offset_ptr(base + offsetof(ParticleInstance, color)));
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(batch.count));
+        ++draw_calls_;
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
 void GlRenderer::draw_sprites(const SpriteBatches& sprites, std::uint32_t vertex_offset, const Mat4& transform) {
     if (sprites.batches.empty()) return;
     glUniformMatrix4fv(sprite_transform_, 1, GL_FALSE, transform.m);
@@ -337,6 +397,9 @@ void GlRenderer::release() {
         mesh = {};
     }
     if (instance_buffer_ != 0) glDeleteBuffers(1, &instance_buffer_);
+    if (particle_vao_ != 0) glDeleteVertexArrays(1, &particle_vao_);
+    if (particle_buffer_ != 0) glDeleteBuffers(1, &particle_buffer_);
+    if (particle_program_ != 0) glDeleteProgram(particle_program_);
     if (sprite_vao_ != 0) glDeleteVertexArrays(1, &sprite_vao_);
     if (sprite_buffer_ != 0) glDeleteBuffers(1, &sprite_buffer_);
     if (mesh_program_ != 0) glDeleteProgram(mesh_program_);
@@ -344,6 +407,7 @@ void GlRenderer::release() {
     if (font_texture_ != 0) glDeleteTextures(1, &font_texture_);
     if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
     instance_buffer_ = sprite_vao_ = sprite_buffer_ = mesh_program_ = sprite_program_ = 0;
+    particle_vao_ = particle_buffer_ = particle_program_ = 0;
     font_texture_ = 0;
     textures_.clear();
     ready_ = false;

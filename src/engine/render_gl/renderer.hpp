@@ -2,7 +2,8 @@
 // framebuffer.
 //
 // Order each frame: clear; opaque meshes (one instanced draw per primitive);
-// blended meshes farthest first (depth tested, not written); world labels
+// blended meshes farthest first (depth tested, not written); particles (one
+// instanced draw per emitter, blended, depth tested, not written); world labels
 // (depth tested, not written); UI on top in its own order. Shading: one
 // directional light plus a sky/ground ambient.
 //
@@ -75,7 +76,9 @@ private:
     bool create_meshes(std::string& error);
     void create_sprite_pipeline();
     GLuint texture_for(int key) const;
+    void create_particle_pipeline();
     void draw_meshes(const DrawList& list, float aspect);
+    void draw_particles(const DrawList& list, float aspect);
     void draw_sprites(const SpriteBatches& sprites, std::uint32_t vertex_offset, const Mat4& transform);
     void release();
 
@@ -89,6 +92,13 @@ private:
     GLint mesh_to_light_ = -1;
     std::array<GpuMesh, kPrimitiveCount> meshes_{};
     GLuint instance_buffer_ = 0;
+
+    GLuint particle_program_ = 0;
+    GLint particle_view_projection_ = -1;
+    GLint particle_right_ = -1;
+    GLint particle_up_ = -1;
+    GLuint particle_vao_ = 0;
+    GLuint particle_buffer_ = 0;
 
     GLuint sprite_program_ = 0;
     GLint sprite_transform_ = -1;

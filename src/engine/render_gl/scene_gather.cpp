@@ -43,7 +43,7 @@ bool primitive_from_name(const std::string& name, Primitive& out) {
         Primitive primitive;
     } kNames[] = {{"box", Primitive::box},         {"sphere", Primitive::sphere}, {"capsule", Primitive::capsule},
                   {"cylinder", Primitive::cylinder}, {"cone", Primitive::cone},     {"plane", Primitive::plane},
-                  {"torus", Primitive::torus}};
+                  {"torus", Primitive::torus},       {"star", Primitive::star},     {"crown", Primitive::crown}};
     for (const auto& n : kNames) {
         if (name == n.name) {
             out = n.primitive;
@@ -75,17 +75,23 @@ void SceneGatherer::TextWriter<Item>::end() {
 
 void SceneGatherer::gather(const Scene& scene, const UiTree& ui, DrawList& out) {
     out_ = &out;
+    screen_ = ui.screen();
     out.meshes.clear();
     out.ui_quads.clear();
     labels_.begin(out.labels);
     texts_.begin(out.ui_texts);
     have_camera_ = false;
     ui_order_ = 0;
-    time_ = scene.services().time().time;
+    const FrameTime& clock = scene.services().time();
+    time_ = clock.time;
     out.light_direction = kLightDirection;
+    out.particles.clear();
+    out.particle_batches.clear();
+    particles_.begin(clock.time, clock.frame);
 
     for (Object* root : scene.roots())
         if (root->active_self()) walk_world(*root, mat4_identity(), Quat::identity());
+    particles_.end();
     if (!have_camera_) {
         out.camera = overview_camera();
         out.clear = kNoCameraClear;
@@ -108,6 +114,8 @@ void SceneGatherer::walk_world(Object& o, const Mat4& parent_world, const Quat& 
             if (r.color.a <= 0.0f || !primitive_from_name(r.mesh, p)) continue;
             out_->meshes.push_back(
                 {p, world * mat4_trs(r.meshOffset, from_euler_degrees(r.meshRotation), r.meshScale), r.color});
+        } else if (c->type_id() == type_id_of<ParticleEmitter>()) {
+            particles_.add(*static_cast<const ParticleEmitter*>(c), translation_of(world), *out_);
         } else if (c->type_id() == type_id_of<WorldLabel>()) {
             const auto& l = *static_cast<const WorldLabel*>(c);
             if (l.text.empty() || l.color.a <= 0.0f) continue;
@@ -120,9 +128,12 @@ void SceneGatherer::walk_world(Object& o, const Mat4& parent_world, const Quat& 
             const auto& cam = *static_cast<const Camera*>(c);
             if (!cam.main) continue;
             have_camera_ = true;
-            out_->camera.position = translation_of(world);
-            out_->camera.rotation = normalized(rotation);
-            out_->camera.fov_y_deg = cam.fieldOfView;
+            // The camera's lens for this screen: the same view its own
+            // world_to_screen maps, so touches land on what is drawn.
+            const CameraLens lens = cam.lens(screen_);
+            out_->camera.position = lens.position;
+            out_->camera.rotation = normalized(lens.rotation);
+            out_->camera.fov_y_deg = lens.fov_y_deg;
             out_->camera.near = cam.nearClip;
             out_->camera.far = cam.farClip;
             out_->clear = cam.background;

@@ -5,9 +5,13 @@
 // World: a renderer's mesh is placed by its object's world transform times
 // its own meshOffset, meshRotation (Euler degrees) and meshScale; an unknown
 // mesh name draws nothing. Invisible (alpha 0) renderers and disabled ones
-// are left out. Labels sit at their object's world position.
+// are left out. Labels sit at their object's world position. Every enabled
+// ParticleEmitter is stepped by the scene time since the last gather and
+// adds one batch of particles (see particle_field.hpp).
 // Camera: the first active, enabled main camera in hierarchy order (the
-// rule of main_camera()); its background is the clear colour. Without one a
+// rule of main_camera()), seen through its lens for the screen (a narrow
+// screen may widen it or move it back, see Camera::fitAspect); its
+// background is the clear colour. Without one a
 // fixed overview camera and a dark clear colour keep a UI-only scene
 // readable.
 // UI, as the engine laid it out (engine/core/ui_tree.hpp gives the layout
@@ -35,6 +39,7 @@
 
 #include "engine/render_gl/draw_list.hpp"
 #include "engine/render_gl/font_atlas.hpp"
+#include "engine/render_gl/particle_field.hpp"
 #include "engine/render_gl/texture_store.hpp"
 #include "engine/core/ui_tree.hpp"
 
@@ -55,8 +60,8 @@ public:
     // proportions. textures: null draws every image as a plain quad.
     SceneGatherer(const FontAtlas* font, TextureStore* textures) : font_(font), textures_(textures) {}
 
-    // Refills `out` with the scene and its UI as laid out in `ui` (for the
-    // screen the list is drawn on; see Engine::ui_layout).
+    // Refills `out` with the scene and its UI as laid out in `ui`, seen on
+    // the screen `ui` was laid out for (see Engine::ui_layout).
     void gather(const Scene& scene, const UiTree& ui, DrawList& out);
     // Sprites sent to the texture store so far (each once, whether or not
     // the store could make a texture of it).
@@ -95,9 +100,11 @@ private:
     std::unordered_map<const Sprite*, int> sprite_textures_;
     TextWriter<WorldText> labels_;
     TextWriter<UiText> texts_;
+    ParticleField particles_;
 
     // Per gather.
     DrawList* out_ = nullptr;
+    Vec2 screen_{};
     bool have_camera_ = false;
     std::uint32_t ui_order_ = 0;
     double time_ = 0;

@@ -13,6 +13,8 @@ inline constexpr unsigned kMeshNormal = 1;
 inline constexpr unsigned kMeshModel = 2;         // 4 columns: 2..5
 inline constexpr unsigned kMeshColor = 6;
 inline constexpr unsigned kMeshNormalMatrix = 7;  // 3 columns: 7..9
+inline constexpr unsigned kParticleCentre = 0;  // xyz, and the size in w
+inline constexpr unsigned kParticleColor = 1;
 inline constexpr unsigned kSpritePosition = 0;
 inline constexpr unsigned kSpriteUv = 1;
 inline constexpr unsigned kSpriteColor = 2;
@@ -55,6 +57,41 @@ void main() {
     float ambient = mix(0.35, 0.55, 0.5 + 0.5 * n.y);
     float light = min(ambient + (1.0 - ambient) * diffuse, 1.0);
     o_color = vec4(v_color.rgb * light, v_color.a);
+}
+)";
+
+// A camera-facing square per instance, corners from gl_VertexID (a strip of
+// four), so particles need no vertex buffer of their own.
+inline constexpr const char* kParticleVertex = R"(
+precision highp float;
+layout(location = 0) in vec4 a_centre_size;
+layout(location = 1) in vec4 a_color;
+uniform mat4 u_view_projection;
+uniform vec3 u_camera_right;
+uniform vec3 u_camera_up;
+out vec2 v_corner;
+out vec4 v_color;
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
+    vec3 world = a_centre_size.xyz + (u_camera_right * corner.x + u_camera_up * corner.y) * (0.5 * a_centre_size.w);
+    gl_Position = u_view_projection * vec4(world, 1.0);
+    v_corner = corner;
+    v_color = a_color;
+}
+)";
+
+// A round dot, brighter in the middle, with a soft rim.
+inline constexpr const char* kParticleFragment = R"(
+precision highp float;
+in vec2 v_corner;
+in vec4 v_color;
+layout(location = 0) out vec4 o_color;
+void main() {
+    float r = length(v_corner);
+    if (r > 1.0) discard;
+    float rim = 1.0 - smoothstep(0.55, 1.0, r);
+    vec3 glow = mix(v_color.rgb, vec3(1.0), 0.35 * (1.0 - r));
+    o_color = vec4(glow, v_color.a * rim);
 }
 )";
 

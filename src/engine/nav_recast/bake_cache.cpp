@@ -1,4 +1,4 @@
-#include "engine/nav_recast/bake_shelf.hpp"
+#include "engine/nav_recast/bake_cache.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -21,7 +21,7 @@ static_assert(sizeof(ga::Vec3) == 3 * sizeof(float), "vertices are keyed as pack
 
 }  // namespace
 
-std::string BakeShelf::key_of(std::span<const AreaMesh> meshes, const BakeSettings& s) {
+std::string BakeCache::key_of(std::span<const AreaMesh> meshes, const BakeSettings& s) {
     std::string key;
     std::size_t size = 7 * sizeof(float);
     for (const AreaMesh& m : meshes) size += 24 + m.vertices.size() * sizeof(ga::Vec3) + m.indices.size() * 4;
@@ -46,12 +46,12 @@ std::string BakeShelf::key_of(std::span<const AreaMesh> meshes, const BakeSettin
     return key;
 }
 
-const std::vector<unsigned char>* BakeShelf::find(const std::string& key) const {
+const std::vector<unsigned char>* BakeCache::find(const std::string& key) const {
     const auto it = tiles_.find(key);
     return it == tiles_.end() ? nullptr : &it->second;
 }
 
-void BakeShelf::keep(std::string key, std::vector<unsigned char> tile) {
+void BakeCache::store(std::string key, std::vector<unsigned char> tile) {
     if (const auto it = tiles_.find(key); it != tiles_.end()) {
         bytes_ -= it->first.size() + it->second.size();
         tiles_.erase(it);

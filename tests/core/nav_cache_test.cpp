@@ -1,4 +1,4 @@
-// The engine's navigation keep: shared by the scenes of one engine (so an
+// The engine's navigation cache: shared by the scenes of one engine (so an
 // arena baked once is not baked again), its own for every engine, and safe
 // to drop while a scene still uses the old one.
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 namespace ga::test {
 namespace {
 
-class NavKeepTest : public ::testing::Test {
+class NavCacheTest : public ::testing::Test {
 protected:
     static void start(TestWorld& w) {
         w.add_scene(R"({"name": "S", "buildIndex": 0, "objects": [
@@ -30,30 +30,30 @@ protected:
     TestWorld world;
 };
 
-TEST_F(NavKeepTest, ScenesOfOneEngineShareIt) {
+TEST_F(NavCacheTest, ScenesOfOneEngineShareIt) {
     ASSERT_TRUE(load_and_bake(world));
-    const BackendKeep* keep = world.engine->nav_keep().get();
-    ASSERT_NE(keep, nullptr);
+    const BackendCache* cache = world.engine->nav_cache().get();
+    ASSERT_NE(cache, nullptr);
     ASSERT_TRUE(load_and_bake(world));
-    EXPECT_EQ(world.engine->nav_keep().get(), keep);
+    EXPECT_EQ(world.engine->nav_cache().get(), cache);
 
     TestWorld other;
     start(other);
     ASSERT_TRUE(load_and_bake(other));
-    EXPECT_NE(other.engine->nav_keep().get(), keep) << "every engine has its own";
+    EXPECT_NE(other.engine->nav_cache().get(), cache) << "every engine has its own";
 }
 
-TEST_F(NavKeepTest, DroppedWhileASceneUsesItIsSafe) {
+TEST_F(NavCacheTest, DroppedWhileASceneUsesItIsSafe) {
     ASSERT_TRUE(load_and_bake(world));
-    const BackendKeep* old_keep = world.engine->nav_keep().get();
-    world.engine->drop_backend_keeps();
-    EXPECT_EQ(world.engine->nav_keep(), nullptr);
+    const BackendCache* old_cache = world.engine->nav_cache().get();
+    world.engine->drop_backend_caches();
+    EXPECT_EQ(world.engine->nav_cache(), nullptr);
     SceneImpl& scene = *world.engine->scene();
     EXPECT_TRUE(scene.find("Surface")->get_component<NavMeshSurface>()->build_navmesh()) << "the scene keeps the old one";
     world.frames(2);
     ASSERT_TRUE(load_and_bake(world));
-    EXPECT_NE(world.engine->nav_keep(), nullptr);
-    EXPECT_NE(world.engine->nav_keep().get(), old_keep);
+    EXPECT_NE(world.engine->nav_cache(), nullptr);
+    EXPECT_NE(world.engine->nav_cache().get(), old_cache);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-// A navmesh loaded from the bake shelf must be the navmesh Recast would
+// A navmesh loaded from the bake cache must be the navmesh Recast would
 // bake: agents walk it exactly as they walk a fresh bake. Any difference in
-// the input is a different bake; failures are never kept; the oldest bakes
-// go first once the shelf is full.
+// the input is a different bake; failures are never cached; the oldest bakes
+// go first once the cache is full.
 #include <bit>
 #include <cstdint>
 
-#include "engine/nav_recast/bake_shelf.hpp"
+#include "engine/nav_recast/bake_cache.hpp"
 #include "nav_fixtures.hpp"
 
 namespace ga::nav::test {
@@ -40,17 +40,17 @@ void expect_same_walk(const std::vector<ga::Vec3>& a, const std::vector<ga::Vec3
     for (std::size_t i = 0; i < a.size(); ++i) ASSERT_TRUE(same_bits(a[i], b[i])) << "differs at sample " << i;
 }
 
-TEST(BakeShelfTest, KeptBakeWalksExactlyLikeAFreshOne) {
+TEST(BakeCacheTest, CachedBakeWalksExactlyLikeAFreshOne) {
     std::string error;
     NavWorld fresh;
     ASSERT_TRUE(fresh.bake(floor_with_box(), {}, error)) << error;
 
-    BakeShelf shelf;
+    BakeCache cache;
     NavWorld first, second;
-    ASSERT_TRUE(first.bake(floor_with_box(), {}, error, &shelf)) << error;
-    ASSERT_EQ(shelf.size(), 1u);
-    ASSERT_TRUE(second.bake(floor_with_box(), {}, error, &shelf)) << error;
-    EXPECT_EQ(shelf.size(), 1u) << "the second bake came off the shelf";
+    ASSERT_TRUE(first.bake(floor_with_box(), {}, error, &cache)) << error;
+    ASSERT_EQ(cache.size(), 1u);
+    ASSERT_TRUE(second.bake(floor_with_box(), {}, error, &cache)) << error;
+    EXPECT_EQ(cache.size(), 1u) << "the second bake came from the cache";
 
     const std::vector<ga::Vec3> reference = walk(fresh);
     expect_same_walk(walk(first), reference);
@@ -77,58 +77,58 @@ const Variation kVariations[] = {
     {"Partition", [](std::vector<AreaMesh>&, BakeSettings& s) { s.partition = RegionPartition::kWatershed; }},
 };
 
-class BakeShelfVariation : public ::testing::TestWithParam<Variation> {};
+class BakeCacheVariation : public ::testing::TestWithParam<Variation> {};
 
-TEST_P(BakeShelfVariation, IsANewBakeThatMatchesAFreshOne) {
-    BakeShelf shelf;
+TEST_P(BakeCacheVariation, IsANewBakeThatMatchesAFreshOne) {
+    BakeCache cache;
     std::string error;
     NavWorld original;
-    ASSERT_TRUE(original.bake(floor_with_box(), {}, error, &shelf)) << error;
+    ASSERT_TRUE(original.bake(floor_with_box(), {}, error, &cache)) << error;
 
     std::vector<AreaMesh> meshes = floor_with_box();
     BakeSettings settings;
     GetParam().change(meshes, settings);
     NavWorld changed, fresh;
-    ASSERT_TRUE(changed.bake(meshes, settings, error, &shelf)) << error;
-    EXPECT_EQ(shelf.size(), 2u) << "not taken for the original bake";
+    ASSERT_TRUE(changed.bake(meshes, settings, error, &cache)) << error;
+    EXPECT_EQ(cache.size(), 2u) << "not taken for the original bake";
     ASSERT_TRUE(fresh.bake(meshes, settings, error)) << error;
     expect_same_walk(walk(changed), walk(fresh));
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, BakeShelfVariation, ::testing::ValuesIn(kVariations),
+INSTANTIATE_TEST_SUITE_P(Inputs, BakeCacheVariation, ::testing::ValuesIn(kVariations),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
-TEST(BakeShelfTest, FailedBakesAreNotKept) {
-    BakeShelf shelf;
+TEST(BakeCacheTest, FailedBakesAreNotCached) {
+    BakeCache cache;
     std::string error;
     NavWorld world;
     std::vector<AreaMesh> steep = {make_box({0.0f, 0.5f, 0.0f}, {1.0f, 0.5f, 1.0f}, kNotWalkable)};
-    EXPECT_FALSE(world.bake(steep, {}, error, &shelf));
+    EXPECT_FALSE(world.bake(steep, {}, error, &cache));
     EXPECT_FALSE(error.empty());
-    EXPECT_EQ(shelf.size(), 0u);
-    EXPECT_FALSE(world.bake(steep, {}, error, &shelf)) << "and fail again the same way";
-    EXPECT_EQ(shelf.size(), 0u);
+    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_FALSE(world.bake(steep, {}, error, &cache)) << "and fail again the same way";
+    EXPECT_EQ(cache.size(), 0u);
 }
 
-TEST(BakeShelfTest, OldestBakesGoFirstPastTheLimits) {
-    BakeShelf shelf;
+TEST(BakeCacheTest, OldestBakesGoFirstPastTheLimits) {
+    BakeCache cache;
     const auto key = [](std::size_t i) { return "bake " + std::to_string(i); };
-    for (std::size_t i = 0; i < BakeShelf::kMaxEntries + 3; ++i) shelf.keep(key(i), std::vector<unsigned char>(10, 1));
-    EXPECT_EQ(shelf.size(), BakeShelf::kMaxEntries);
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(shelf.find(key(i)), nullptr) << i;
-    for (std::size_t i = 3; i < BakeShelf::kMaxEntries + 3; ++i) EXPECT_NE(shelf.find(key(i)), nullptr) << i;
+    for (std::size_t i = 0; i < BakeCache::kMaxEntries + 3; ++i) cache.store(key(i), std::vector<unsigned char>(10, 1));
+    EXPECT_EQ(cache.size(), BakeCache::kMaxEntries);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(cache.find(key(i)), nullptr) << i;
+    for (std::size_t i = 3; i < BakeCache::kMaxEntries + 3; ++i) EXPECT_NE(cache.find(key(i)), nullptr) << i;
 
     // Keeping a key again replaces it and makes it the newest.
-    shelf.keep(key(3), std::vector<unsigned char>(20, 2));
-    shelf.keep("one more", {});
-    EXPECT_NE(shelf.find(key(3)), nullptr);
-    EXPECT_EQ(shelf.find(key(4)), nullptr);
-    EXPECT_EQ(shelf.find(key(3))->size(), 20u);
+    cache.store(key(3), std::vector<unsigned char>(20, 2));
+    cache.store("one more", {});
+    EXPECT_NE(cache.find(key(3)), nullptr);
+    EXPECT_EQ(cache.find(key(4)), nullptr);
+    EXPECT_EQ(cache.find(key(3))->size(), 20u);
 
     // A tile past the byte limit pushes everything older out, then itself.
-    shelf.keep("huge", std::vector<unsigned char>(BakeShelf::kMaxBytes + 1, 0));
-    EXPECT_EQ(shelf.size(), 0u);
-    EXPECT_EQ(shelf.bytes(), 0u);
+    cache.store("huge", std::vector<unsigned char>(BakeCache::kMaxBytes + 1, 0));
+    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_EQ(cache.bytes(), 0u);
 }
 
 }  // namespace

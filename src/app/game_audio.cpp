@@ -1,0 +1,32 @@
+#include "app/game_audio.hpp"
+
+#include "engine/audio_openal/make_device.hpp"
+#include "engine/audio_openal/synthesis_gate.hpp"
+#include "engine/core/assets.hpp"
+
+namespace ga {
+
+GameAudio open_game_audio(AudioMode mode, const std::filesystem::path& clips_dir, Log& log) {
+    GameAudio out;
+    std::unique_ptr<audio::Device> device =
+        audio::make_device(mode == AudioMode::output ? audio::DeviceKind::output : audio::DeviceKind::silent, log);
+    if (device->kind() == audio::DeviceKind::silent) {
+        out.clips = std::make_unique<audio::ClipLibrary>(clips_dir, log, audio::Synthesis::on_demand);
+        out.device = std::move(device);
+        return out;
+    }
+    out.clips = std::make_unique<audio::ClipLibrary>(clips_dir, log, audio::Synthesis::background);
+    out.device = std::make_unique<audio::SynthesisGate>(std::move(device), *out.clips);
+    return out;
+}
+
+void register_clips(AssetLibrary& assets, const audio::ClipLibrary& clips) {
+    for (const std::string& name : clips.names()) {
+        AudioClip clip;
+        clip.name = name;
+        clip.length = clips.length_seconds(name).value_or(0.0f);
+        assets.add_clip(std::move(clip));
+    }
+}
+
+}  // namespace ga
