@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kW = 1280;
 constexpr int kH = 720;
-constexpr float kDt = 1.0f / 60.0f;
 
 // The match a few seconds in, with characters out of their spawn frame.
 std::unique_ptr<ga::GameInstance> start_match(std::string& error) {
