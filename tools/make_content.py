@@ -154,9 +154,11 @@ def character(k):
         part("FeatureA", fa[1], fa[0]),
         part("FeatureB", fb[1], fb[0]),
         # Child 6, the grab zone: a trigger around the character, open only
-        # while a target is within reach; its ring shows that it is open.
+        # while a target is within reach. Its own renderer stays clear: the
+        # match's MatchFeedback marks open zones from outside the character,
+        # in the colour that says what the zone means for the player.
         part("GrabZone", (0, 0, 0),
-             renderer("torus", rgb(hue, 0.9, 1.0, 0.55), (1.5, 0.4, 1.5), offset=(0, 0.03, 0)),
+             renderer("torus", rgb(hue, 0.9, 1.0, 0.0), (1.5, 0.4, 1.5), offset=(0, 0.03, 0)),
              {"type": "Collider", "shape": "sphere", "radius": ZONE_RADIUS, "center": [0, 0.5, 0],
               "isTrigger": True},
              {"type": "DetectCol"}),
@@ -165,11 +167,11 @@ def character(k):
              {"type": "WorldLabel", "text": "", "height": 0.26}),
         # The star pops up over the head, turning so it catches the light;
         # the crown sits on the head, its five points above the features.
-        part("star", (0, 2.05, 0),
-             renderer("star", [1, 0.85, 0.1, 1], (0.75, 0.75, 0.22)),
+        part("star", (0, 2.1, 0),
+             renderer("star", [1, 0.85, 0.1, 1], (0.95, 0.95, 0.28)),
              {"type": "Animator", "animation": "spin", "speed": 0.6}, active=False),
         part("king", (0, 1.14, 0),
-             renderer("crown", [1, 0.8, 0.15, 1], (0.46, 0.36, 0.46)), active=False),
+             renderer("crown", [1, 0.8, 0.15, 1], (0.46, 0.42, 0.46)), active=False),
     ]
     for extra_name, comp, pos in extra:
         children.append(part(extra_name, pos, comp))
@@ -350,6 +352,33 @@ def label_obj(name, pos, size, text, font, color, active=True):
     return o
 
 
+ZONE_MARK_SCALE = (1.5, 0.4, 1.5)  # the ring round an open zone, as wide as the zone's reach
+OWN_RING_SCALE = (1.0, 0.16, 1.0)  # just outside the body and its shadow
+
+
+def feedback_obj():
+    """The player's ring, the zone marks and the absorb bursts: outside every
+    character, so an absorb walks exactly the renderers it always did."""
+    marks = [part(f"ZoneMark{s}", (0, 0, 0), renderer("torus", [1, 1, 1, 0.15], ZONE_MARK_SCALE), active=False)
+             for s in range(6)]
+    # Out of the body at once (its radius is 0.3), then up and out.
+    bursts = [part(f"Burst{s}", (0, 0, 0),
+                   {"type": "ParticleEmitter", "burst": 40, "lifetime": 0.8, "speed": 2.6, "size": 0.24,
+                    "gravity": 3.0, "radius": 0.4}) for s in range(6)]
+    return {"name": "Feedback", "components": [{
+        "type": "MatchFeedback",
+        "ownRing": "Feedback/OwnRing",
+        "zoneMarks": [f"Feedback/ZoneMark{s}" for s in range(6)],
+        "bursts": [f"Feedback/Burst{s}:ParticleEmitter" for s in range(6)],
+        "mayGrabYouColor": [1.0, 0.2, 0.1, 0.8],
+        "yourZoneColor": [0.15, 0.5, 1.0, 0.75],
+        "otherZoneColor": [1.0, 1.0, 1.0, 0.15],
+    }], "children": [part("OwnRing", (0, 0, 0), renderer("torus", [1, 1, 1, 1], OWN_RING_SCALE))] + marks + bursts}
+
+
+RESULT_SORT_ORDER = 10  # above the HUD canvas (0)
+
+
 def play_scene():
     return {
         "name": "10 Play",
@@ -359,7 +388,7 @@ def play_scene():
                 "type": "InstantiatePlayer",
                 "myPrefabPlayers": [f"Character{k:02d}" for k in range(20)],
                 "attack": "Canvas/Attack",
-                "_statsWindow": "Canvas/ResultWindow",
+                "_statsWindow": "Results/ResultWindow",
                 "_grabbers": [f"Tool{t:02d}" for t in range(12)],
                 "_arenas": [f"Arena{a:02d}" for a in range(20)],
                 "_navMeshSurface": "NavSurface:NavMeshSurface",
@@ -372,10 +401,11 @@ def play_scene():
                              "fitDistance": CAMERA_FIT_DISTANCE},
                             {"type": "CameraFollow", "offset": CAMERA_OFFSET}]},
             {"name": "Buttons", "components": [{"type": "ButtonManager",
-                                                "_continueButton": "Canvas/ResultWindow/Continue:Button"}]},
+                                                "_continueButton": "Results/ResultWindow/Continue:Button"}]},
             {"name": "Score", "components": [{"type": "Win_Lose_Text", "_activePlayerCoins": "Canvas/Stars:Label"}]},
             {"name": "Audio", "components": [{"type": "ManageAudio", "_menuSounds": MENU_CLIPS,
                                               "_inGameSounds": MATCH_CLIPS}]},
+            feedback_obj(),
             {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
                 {"name": "Attack", "active": False, "components": [
                     {"type": "UiRect", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
@@ -388,13 +418,18 @@ def play_scene():
                      "anchoredPosition": [-30, -24], "sizeDelta": [220, 60]},
                     {"type": "Label", "text": "0", "fontSize": 40, "alignment": 1,
                      "color": [1, 0.85, 0.2, 1]}]},
+            ]},
+            # The result window has a canvas of its own, drawn after the HUD's
+            # canvas whatever that holds, and an opaque panel: nothing of the
+            # match (the attack indicator, the star count) shows through it.
+            {"name": "Results", "components": [{"type": "Canvas", "sortOrder": RESULT_SORT_ORDER}], "children": [
                 {"name": "ResultWindow", "active": False, "components": [
                     {"type": "UiRect", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
                      "sizeDelta": [560, 480]},
-                    {"type": "Image", "color": [0.1, 0.12, 0.2, 0.92]},
-                    {"type": "StatsWindow", "_kingImage": "Canvas/ResultWindow/King",
-                     "_sadImage": "Canvas/ResultWindow/Sad", "_myPlayerName": "Canvas/ResultWindow/Name:Label",
-                     "_killsNo": "Canvas/ResultWindow/Grabs:Label", "_starNo": "Canvas/ResultWindow/Stars:Label"}],
+                    {"type": "Image", "color": [0.1, 0.12, 0.2, 1]},
+                    {"type": "StatsWindow", "_kingImage": "Results/ResultWindow/King",
+                     "_sadImage": "Results/ResultWindow/Sad", "_myPlayerName": "Results/ResultWindow/Name:Label",
+                     "_killsNo": "Results/ResultWindow/Grabs:Label", "_starNo": "Results/ResultWindow/Stars:Label"}],
                  "children": [
                     label_obj("King", (0, 180), (500, 70), "YOU WIN!", 56, [1, 0.82, 0.2, 1], active=False),
                     label_obj("Sad", (0, 180), (500, 70), "GRABBED!", 56, [0.55, 0.75, 1, 1], active=False),
@@ -406,7 +441,7 @@ def play_scene():
                     {"name": "Continue", "components": [
                         {"type": "UiRect", "anchoredPosition": [0, -170], "sizeDelta": [320, 90]},
                         {"type": "Image", "color": [0.15, 0.75, 0.3, 1]},
-                        {"type": "Button", "image": "Canvas/ResultWindow/Continue:Image",
+                        {"type": "Button", "image": "Results/ResultWindow/Continue:Image",
                          "target": "Buttons:ButtonManager", "operation": "ContinueBtn"}],
                      "children": [label_obj("Text", (0, 0), (320, 90), "CONTINUE", 44, [1, 1, 1, 1])]},
                  ]},

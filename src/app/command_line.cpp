@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "app/frame_time_option.hpp"
+
 namespace ga {
 
 namespace {
@@ -117,13 +119,14 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
             }
             (a == "--arena" ? cl.arena : cl.kind) = n;
         } else if (a == "--frame-time") {
-            float t = 0.0f;
+            double t = 0.0;
             if (!(v = value(a))) return std::nullopt;
-            if (!parse_number(*v, t) || !(t > 0.0f) || t > 1.0f) {
-                error = "--frame-time takes seconds per frame, between 0 and 1";
+            std::string why = parse_number(*v, t) ? frame_time_error(t) : "it takes a number of seconds";
+            if (!why.empty()) {
+                error = "--frame-time \"" + *v + "\": " + why;
                 return std::nullopt;
             }
-            cl.frame_time = t;
+            cl.frame_time = played_frame_time(t);
         } else {
             error = "unknown argument \"" + a + "\"";
             return std::nullopt;

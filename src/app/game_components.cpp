@@ -7,6 +7,7 @@
 #include "game/match/instantiate_player.hpp"
 #include "game/match/move_player.hpp"
 #include "game/match_display/button_manager.hpp"
+#include "game/match_display/match_feedback.hpp"
 #include "game/match_display/stats_window.hpp"
 #include "game/match_display/win_lose_text.hpp"
 #include "game/menu/menu_buttons.hpp"
@@ -23,6 +24,7 @@ void register_all_components(ComponentRegistry& r) {
     r.add<Win_Lose_Text>();
     r.add<StatsWindow>();
     r.add<ButtonManager>();
+    r.add<MatchFeedback>();
     r.add<ManageAudio>();
 }
 

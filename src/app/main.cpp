@@ -1,13 +1,16 @@
 // grabarena: play in a window, run a scenario, or simulate matches.
 #include <cstdio>
-#include <fstream>
 #include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
 
 #include "app/command_line.hpp"
 #include "app/game_instance.hpp"
 #include "app/play_window.hpp"
 #include "app/scenario_runner.hpp"
 #include "app/simulation.hpp"
+#include "app/text_file.hpp"
 
 namespace {
 
@@ -27,14 +30,16 @@ std::unique_ptr<ga::GameInstance> make_headless_game(const ga::CommandLine& cl) 
 }
 
 int run_script(const ga::CommandLine& cl) {
-    std::ifstream in(cl.script_file, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "grabarena: cannot read the scenario %s\n", cl.script_file.c_str());
+    std::string error;
+    const std::optional<std::string> text = ga::read_text_file(cl.script_file, error);
+    if (!text) {
+        std::fprintf(stderr, "grabarena: cannot read the scenario %s: %s\n", cl.script_file.c_str(), error.c_str());
         return 2;
     }
     auto game = make_headless_game(cl);
     if (!game) return 1;
     ga::ScenarioRunner runner(*game, std::cout);
+    std::istringstream in(*text);
     return runner.run(in, cl.script_file);
 }
 

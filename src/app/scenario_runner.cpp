@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/frame_time_option.hpp"
 #include "app/game_instance.hpp"
 #include "engine/core/dump.hpp"
 #include "engine/core/json_writer.hpp"
@@ -64,7 +65,9 @@ std::string ScenarioRunner::step(const std::string& line) {
     json j;
     try {
         j = json::parse(line);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Not only parse_error: a number too large for a double (1e400) is
+        // out_of_range.
         return std::string("bad JSON: ") + e.what();
     }
     if (!j.is_object() || j.empty()) return "a step must be a JSON object";
@@ -132,8 +135,8 @@ std::string ScenarioRunner::step(const std::string& line) {
     }
     if (j.contains("seed")) {
         if (auto e = only_keys({"seed"}); !e.empty()) return e;
-        if (!j["seed"].is_number_integer() || j["seed"].get<std::int64_t>() < 0)
-            return "\"seed\" takes a whole number, 0 or more";
+        // The range of --seed: every 64-bit unsigned number.
+        if (!j["seed"].is_number_unsigned()) return "\"seed\" takes a whole number from 0 to 18446744073709551615";
         engine.reseed(j["seed"].get<std::uint64_t>());
         return {};
     }
@@ -151,9 +154,9 @@ std::string ScenarioRunner::step(const std::string& line) {
             return "\"frames\" takes a whole number of frames";
         float dt = 1.0f / 60.0f;
         if (j.contains("dt")) {
-            if (!j["dt"].is_number() || !(j["dt"].get<double>() > 0.0)) return "\"dt\" takes a positive number of seconds";
-            dt = j["dt"].get<float>();
-            if (!(dt > 0.0f)) return "\"dt\" is too small to be a frame time";
+            if (!j["dt"].is_number()) return "\"dt\" takes a number of seconds";
+            if (auto why = frame_time_error(j["dt"].get<double>()); !why.empty()) return "\"dt\": " + why;
+            dt = played_frame_time(j["dt"].get<double>());
         }
         const auto n = j["frames"].get<std::int64_t>();
         FrameInput input;

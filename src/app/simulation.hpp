@@ -3,11 +3,14 @@
 // summary; the same seed gives the same lines.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/frame.hpp"
 
 namespace ga {
 
@@ -17,7 +20,7 @@ struct SimulationOptions {
     std::int64_t matches = 10;
     std::optional<std::int32_t> arena;  // else the arenas in turn
     std::optional<std::int32_t> kind;   // else the stored selection
-    float frame_time = 1.0f / 60.0f;
+    float frame_time = 1.0f / 60.0f;  // longer than FrameTime::kMaxDelta plays as that
     bool json = false;
 };
 
@@ -36,7 +39,11 @@ inline constexpr double kMatchTimeLimit = 600.0;
 
 class Simulation {
 public:
-    Simulation(GameInstance& game, SimulationOptions options) : game_(game), options_(std::move(options)) {}
+    Simulation(GameInstance& game, SimulationOptions options) : game_(game), options_(std::move(options)) {
+        // Counted in the time the engine plays, so the time limit and the
+        // seconds printed are game time.
+        options_.frame_time = std::min(options_.frame_time, FrameTime::kMaxDelta);
+    }
     // Plays one match (match numbers from 1) and returns its result.
     MatchResult play_match(std::int64_t number);
     // Plays every match, printing as it goes; returns the exit code.

@@ -7,16 +7,19 @@
 //     }
 //
 // The loader binds a scene file's entries to these names; a name the
-// component does not list is a load error.
+// component does not list is a load error. A field of an enum with a name
+// table (platform/named_enum.hpp) is set and dumped by its value's name.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "platform/maths.hpp"
+#include "platform/named_enum.hpp"
 #include "platform/objects.hpp"
 
 namespace ga {
@@ -35,6 +38,14 @@ struct HandleArrayField {
     ComponentHandle& (*at)(void* vec, std::size_t i);
 };
 
+// A field of a named enum: its value as an index into its name table.
+struct EnumField {
+    void* field;  // E*
+    std::span<const std::string_view> names;
+    std::size_t (*get)(const void* field);
+    void (*set)(void* field, std::size_t value);
+};
+
 // A constant argument of an operation bound to a button.
 using OpArg = std::variant<std::int32_t, float, std::string, Object*, ComponentHandle>;
 
@@ -44,7 +55,7 @@ using FieldRef = std::variant<
     std::vector<std::int32_t>*, std::vector<float>*, std::vector<std::string>*, std::vector<Object*>*,
     std::vector<const Template*>*, std::vector<const Sprite*>*, std::vector<const AudioClip*>*,
     HandleArrayField, SharedArray<std::int32_t>*, SharedArray<float>*, SharedArray<Object*>*,
-    std::vector<OpArg>*>;
+    std::vector<OpArg>*, EnumField>;
 
 class FieldVisitor {
 public:
@@ -54,6 +65,13 @@ public:
     template <class T>
     void operator()(std::string_view name, T& field) {
         visit(name, FieldRef{&field});
+    }
+    template <NamedEnum E>
+    void operator()(std::string_view name, E& field) {
+        visit(name, FieldRef{EnumField{
+                        &field, names_of(E{}),
+                        [](const void* f) { return static_cast<std::size_t>(*static_cast<const E*>(f)); },
+                        [](void* f, std::size_t value) { *static_cast<E*>(f) = static_cast<E>(value); }}});
     }
     template <class T>
     void operator()(std::string_view name, Handle<T>& field) {

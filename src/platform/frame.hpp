@@ -38,8 +38,13 @@ namespace ga {
 struct FrameTime {
     // The fixed physics step, seconds.
     static constexpr float kPhysicsStep = 0.02f;
+    // The longest frame the game plays, seconds: a longer one (a stall, a
+    // slow device, a headless run asked for big steps) plays as this long,
+    // so the game runs slower instead of skipping ahead. It is also the most
+    // time the physics steps catch up in one frame.
+    static constexpr float kMaxDelta = 0.25f;
 
-    float delta = 0.0f;          // this frame's time, seconds
+    float delta = 0.0f;          // this frame's time, seconds, at most kMaxDelta
     double time = 0.0;           // sum of all frame times since the engine started, seconds
     std::uint64_t frame = 0;     // frames run since the engine started, counting this one
 };

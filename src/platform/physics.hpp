@@ -10,7 +10,9 @@
 // each of them.
 #pragma once
 
-#include <string>
+#include <cstdint>
+#include <span>
+#include <string_view>
 
 #include "platform/maths.hpp"
 #include "platform/objects.hpp"
@@ -21,8 +23,11 @@ class Collider : public Component {
 public:
     static constexpr std::string_view kTypeName = "Collider";
 
-    // Scene data. shape: "box", "sphere", "capsule" or "cone".
-    std::string shape = "box";
+    enum class Shape : std::uint8_t { box, sphere, capsule, cone };
+    friend constexpr std::span<const std::string_view> names_of(Shape) { return kShapeNames; }
+
+    // Scene data.
+    Shape shape = Shape::box;
     Vec3 center{};               // offset in the object's local frame
     Vec3 size{1.0f, 1.0f, 1.0f}; // box edge lengths
     float radius = 0.5f;         // sphere, capsule, cone base
@@ -38,6 +43,9 @@ public:
 
     // Engine use: the backend's body, while the collider is in the world.
     std::int64_t body = -1;
+
+private:
+    static constexpr std::string_view kShapeNames[] = {"box", "sphere", "capsule", "cone"};
 };
 
 // A kinematic rigid body: it follows its object.

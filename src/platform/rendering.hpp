@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -15,10 +15,12 @@ class Renderer : public Component {
 public:
     static constexpr std::string_view kTypeName = "Renderer";
 
-    // Scene data. mesh: "box", "sphere", "capsule", "cylinder", "cone",
-    // "plane", "torus", "star" or "crown" (unit primitives; see the
-    // renderer backend).
-    std::string mesh = "box";
+    // Unit primitives (sizes: see the renderer backend).
+    enum class Mesh : std::uint8_t { box, sphere, capsule, cylinder, cone, plane, torus, star, crown };
+    friend constexpr std::span<const std::string_view> names_of(Mesh) { return kMeshNames; }
+
+    // Scene data.
+    Mesh mesh = Mesh::box;
     Color color{1.0f, 1.0f, 1.0f, 1.0f};  // the renderer's own material colour
     Vec3 meshOffset{};                    // mesh placement inside the object
     Vec3 meshScale{1.0f, 1.0f, 1.0f};
@@ -28,15 +30,21 @@ public:
     void set_material_color(const Color& c) { color = c; }
 
     void visit_fields(FieldVisitor& v) override;
+
+private:
+    static constexpr std::string_view kMeshNames[] = {"box",  "sphere", "capsule", "cylinder", "cone",
+                                                      "plane", "torus", "star",    "crown"};
 };
 
 // A spray of small round particles that face the camera. While the
 // component is enabled on an active object it emits `rate` particles a
-// second, and every emit_burst() adds `burst` of them at once. Each leaves
-// the object's world position in a random direction at between half and
-// all of `speed`, falls under `gravity`, and shrinks and fades to nothing
-// over 75 % to 100 % of `lifetime`. A particle keeps the colour and size
-// the emitter had when it left, so changing them only affects later ones.
+// second, and every emit_burst() adds `burst` of them at once. Each starts
+// `radius` out from the object's world position in a random direction and
+// flies on that way at between half and all of `speed`, falls under
+// `gravity`, and lives 75 % to 100 % of `lifetime`, shrinking to 40 % of
+// `size` and fading out over the second half of its life. A particle keeps
+// the colour and size the emitter had when it left, so changing them only
+// affects later ones.
 //
 // Particles are pictures only: the renderer simulates them, as it draws,
 // with a random generator of each emitter's own, so they never change what
@@ -55,6 +63,7 @@ public:
     float size = 0.12f;          // world units across, at the start
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
     float gravity = 0.0f;        // world units a second squared, downward
+    float radius = 0.0f;         // world units from the object where particles start
 
     // Asks for one burst, emitted when the emitter is next drawn.
     void emit_burst();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -82,7 +83,10 @@ public:
 class Animator : public Component {
 public:
     static constexpr std::string_view kTypeName = "Animator";
-    std::string animation = "pulse";
+    enum class Motion : std::uint8_t { pulse, bob, spin, hold };
+    friend constexpr std::span<const std::string_view> names_of(Motion) { return kMotionNames; }
+
+    Motion animation = Motion::pulse;
     float speed = 1.0f;
     float amount = 0.08f;
     Vec3 holdPosition{};
@@ -92,14 +96,12 @@ public:
     void visit_fields(FieldVisitor& v) override;
 
 private:
-    enum class Motion : std::uint8_t { none, pulse, bob, spin, hold };
+    static constexpr std::string_view kMotionNames[] = {"pulse", "bob", "spin", "hold"};
     bool has_base_ = false;
     Vec3 base_position_{};
     Vec3 base_scale_{1.0f, 1.0f, 1.0f};
-    // Worked out again only when `animation` or `holdRotation` change, so
-    // a held tool costs no trigonometry per frame.
-    std::string motion_text_;  // the `animation` that motion_ was read from
-    Motion motion_ = Motion::none;
+    // Worked out again only when `holdRotation` changes, so a held tool
+    // costs no trigonometry per frame.
     bool has_hold_rotation_ = false;
     Vec3 hold_rotation_degrees_{};  // the `holdRotation` that hold_rotation_ was made from
     Quat hold_rotation_{};

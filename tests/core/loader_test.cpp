@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/dump.hpp"
 #include "platform/fields.hpp"
 #include "platform/physics.hpp"
+#include "platform/rendering.hpp"
+#include "platform/ui.hpp"
 #include "test_world.hpp"
 
 namespace ga::test {
@@ -76,18 +79,74 @@ std::string case_name(const ::testing::TestParamInfo<BrokenCase>& param) { retur
 
 INSTANTIATE_TEST_SUITE_P(Loader, BrokenSceneTest, ::testing::ValuesIn(kBroken), case_name);
 
-TEST(AssetLibraryTest, BadJsonFileNamesTheFile) {
-    const auto dir = std::filesystem::temp_directory_path() / ("ga-assets-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "scenes");
-    {
-        std::ofstream(dir / "scenes" / "broken.json") << "{ \"name\": \"X\", ";
+// Fields that take one of a fixed set of names take exactly those names.
+const BrokenCase kBrokenNames[] = {
+    {"Capitalised", R"([{"name": "A", "components": [{"type": "Collider", "shape": "Box"}]}])",
+     R"(object "A": field "Collider.shape": unknown name "Box" (expected "box", "sphere", "capsule" or "cone"))"},
+    {"UnknownMesh", R"([{"name": "A", "components": [{"type": "Renderer", "mesh": "teapot"}]}])",
+     R"(field "Renderer.mesh": unknown name "teapot" (expected "box", "sphere", "capsule", "cylinder", "cone", "plane", "torus", "star" or "crown"))"},
+    {"Padded", R"([{"name": "A", "components": [{"type": "Renderer", "mesh": " box"}]}])", R"(unknown name " box")"},
+    {"Plural", R"([{"name": "A", "components": [{"type": "Collider", "shape": "spheres"}]}])", R"(unknown name "spheres")"},
+    {"Empty", R"([{"name": "A", "children": [{"name": "B", "components": [{"type": "Animator", "animation": ""}]}]}])",
+     R"(object "A/B": field "Animator.animation": unknown name "" (expected "pulse", "bob", "spin" or "hold"))"},
+    {"Number", R"([{"name": "A", "components": [{"type": "Collider", "shape": 1}]}])",
+     R"(field "Collider.shape": wrong type: expected one of "box", "sphere", "capsule" or "cone")"},
+    {"Null", R"([{"name": "A", "components": [{"type": "Animator", "animation": null}]}])",
+     R"(field "Animator.animation": wrong type: expected one of)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, BrokenSceneTest, ::testing::ValuesIn(kBrokenNames), case_name);
+
+// Every name of every table loads, and a dump shows it as it was written.
+template <class E>
+void expect_every_name_round_trips(std::string_view type, std::string_view field) {
+    for (const std::string_view name : names_of(E{})) {
+        SCOPED_TRACE(std::string(type) + "." + std::string(field) + " = " + std::string(name));
+        TestWorld world;
+        world.add_scene(std::string(R"({"name": "S", "buildIndex": 0, "objects": [{"name": "A", "components": [{"type": ")") +
+                        std::string(type) + R"(", ")" + std::string(field) + R"(": ")" + std::string(name) + R"("}]}]})");
+        world.start();
+        world.load("S");
+        ASSERT_TRUE(world.log.lines.empty()) << world.log.lines[0];
+        const auto dumped = nlohmann::json::parse(dump_object(*world.engine->scene()->find("A")));
+        EXPECT_EQ(dumped["components"][std::string(type)][std::string(field)], std::string(name));
     }
-    AssetLibrary lib;
-    std::string error;
-    EXPECT_FALSE(lib.load_directory(dir, error));
-    EXPECT_NE(error.find("broken.json"), std::string::npos) << error;
-    EXPECT_NE(error.find("bad JSON"), std::string::npos) << error;
-    std::filesystem::remove_all(dir);
+}
+
+TEST(NamedFieldTest, EveryNameLoadsAndDumpsAsWritten) {
+    expect_every_name_round_trips<Collider::Shape>("Collider", "shape");
+    expect_every_name_round_trips<Renderer::Mesh>("Renderer", "mesh");
+    expect_every_name_round_trips<Animator::Motion>("Animator", "animation");
+}
+
+TEST(NamedFieldTest, NamesAreTheValuesTheEngineActsOn) {
+    TestWorld world;
+    world.add_scene(R"({"name": "S", "buildIndex": 0, "objects": [{"name": "A", "components": [
+        {"type": "Collider", "shape": "capsule"}, {"type": "Renderer", "mesh": "torus"}, {"type": "Animator", "animation": "spin"}]}]})");
+    world.start();
+    world.load("S");
+    const Object& a = *world.engine->scene()->find("A");
+    EXPECT_EQ(a.get_component<Collider>()->shape, Collider::Shape::capsule);
+    EXPECT_EQ(a.get_component<Renderer>()->mesh, Renderer::Mesh::torus);
+    EXPECT_EQ(a.get_component<Animator>()->animation, Animator::Motion::spin);
+}
+
+TEST(AssetLibraryTest, BadJsonFileNamesTheFile) {
+    // Cut short, and a number past the range of a double (which the JSON
+    // library reports as another kind of error than a syntax error).
+    for (const char* text : {"{ \"name\": \"X\", ", "{ \"name\": \"X\", \"buildIndex\": 1e400 }"}) {
+        const auto dir = std::filesystem::temp_directory_path() / ("ga-assets-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "scenes");
+        {
+            std::ofstream(dir / "scenes" / "broken.json") << text;
+        }
+        AssetLibrary lib;
+        std::string error;
+        EXPECT_FALSE(lib.load_directory(dir, error)) << text;
+        EXPECT_NE(error.find("broken.json"), std::string::npos) << error;
+        EXPECT_NE(error.find("bad JSON"), std::string::npos) << error;
+        std::filesystem::remove_all(dir);
+    }
 }
 
 TEST(AssetLibraryTest, ValidationReportsABrokenTemplateBeforePlay) {

@@ -156,16 +156,13 @@ TEST_F(HeldToolTest, FollowsItsHoldRotationWhenTheFieldChanges) {
 
 TEST_F(HeldToolTest, FollowsAChangeOfAnimation) {
     tool->set_local_rotation(Quat::identity());
-    animator->animation = "spin";
+    animator->animation = Animator::Motion::spin;
     animator->speed = 0.25f;
     world.frames(1);
     const float t = static_cast<float>(world.engine->time().time);
     EXPECT_TRUE(same_bits(tool->local_rotation(), axis_angle(kWorldUp, t * 0.25f * 6.2831853f)));
-    animator->animation = "still";
     tool->set_local_position({7, 7, 7});
-    world.frames(1);
-    EXPECT_TRUE(same_bits(tool->local_position(), Vec3{7, 7, 7})) << "an unknown animation does nothing";
-    animator->animation = "hold";
+    animator->animation = Animator::Motion::hold;
     world.frames(1);
     EXPECT_TRUE(same_bits(tool->local_position(), Vec3{0.2f, 0.5f, 0.1f}));
     EXPECT_TRUE(same_bits(tool->local_rotation(), from_euler_degrees({10, 20, 30})));

@@ -320,9 +320,9 @@ TEST_F(AbsorbFixture, EachStepAdvancesByItsOwnFrameTime) {
     contact(1, 2);
     frames(static_cast<int>(renderer_count(slot(2))));  // up to the step with t = 0
     ASSERT_TRUE(slot(2).active_self());
-    w.engine->run_frame(0.3f);  // one long frame: t = 0.3 / 0.6
-    EXPECT_FALSE(slot(2).active_self()) << "t = 0.5 is past 0.4";
-    EXPECT_NEAR(own_alpha(slot(2)), start_alpha * 0.5f, 1e-6f);
+    w.engine->run_frame(0.25f);  // the longest frame the engine plays: t = 0.25 / 0.6
+    EXPECT_FALSE(slot(2).active_self()) << "t = 0.417 is past 0.4";
+    EXPECT_NEAR(own_alpha(slot(2)), start_alpha * (1.0f - 0.25f / 0.6f), 1e-6f);
 }
 
 TEST_F(AbsorbFixture, ATargetOutOfReachDuringCollectionIsNotAbsorbedAndShowsNoChange) {

@@ -30,13 +30,14 @@ ParticleSettings burst_of(std::int32_t n) {
 
 constexpr Vec3 kOrigin{3, 1, -2};
 
-TEST(ParticlePoolTest, ABurstLeavesTheOriginAtUpToItsSpeedThenShrinksFadesAndIsGone) {
+TEST(ParticlePoolTest, ABurstLeavesItsSphereAtUpToItsSpeedThenShrinksFadesAndIsGone) {
     ParticlePool pool(7);
-    const ParticleSettings s = burst_of(40);
+    ParticleSettings s = burst_of(40);
+    s.radius = 0.5f;
     pool.step(s, kOrigin, 1, 0.0f);
     ASSERT_EQ(pool.live(), 40u);
     for (const ParticleInstance& p : instances(pool)) {
-        EXPECT_EQ(centre_of(p), kOrigin);
+        EXPECT_NEAR(distance(centre_of(p), kOrigin), 0.5f, 1e-5f);
         EXPECT_FLOAT_EQ(p.size, 0.2f) << "full size as it leaves";
         EXPECT_FLOAT_EQ(p.color[3], 0.8f);
         EXPECT_FLOAT_EQ(p.color[2], 1.0f);
@@ -46,18 +47,20 @@ TEST(ParticlePoolTest, ABurstLeavesTheOriginAtUpToItsSpeedThenShrinksFadesAndIsG
     ASSERT_EQ(pool.live(), 40u) << "nobody dies before 75 % of the lifetime";
     Vec3 mean{};
     for (const ParticleInstance& p : instances(pool)) {
-        const float d = distance(centre_of(p), kOrigin);
+        // Straight out from the sphere: the start radius plus the way flown.
+        const float d = distance(centre_of(p), kOrigin) - 0.5f;
         EXPECT_GE(d, 0.5f * 4.0f * 0.3f - 1e-4f);
         EXPECT_LE(d, 4.0f * 0.3f + 1e-4f);
         EXPECT_LT(p.size, 0.2f);
-        EXPECT_GT(p.size, 0.0f);
-        EXPECT_LT(p.color[3], 0.8f);
+        EXPECT_GT(p.size, 0.4f * 0.2f);
+        EXPECT_FLOAT_EQ(p.color[3], 0.8f) << "full colour for the first half of its life";
         mean = mean + (centre_of(p) - kOrigin) * (1.0f / 40.0f);
     }
-    EXPECT_LT(length(mean), 0.4f) << "spread all round, not in one direction";
+    EXPECT_LT(length(mean), 0.5f) << "spread all round, not in one direction";
 
     for (int f = 0; f < 60; ++f) pool.step(s, kOrigin, 0, 0.01f);  // 0.9 s
     EXPECT_LT(pool.live(), 40u);
+    for (const ParticleInstance& p : instances(pool)) EXPECT_LT(p.color[3], 0.8f * 0.7f) << "fading out";
     for (int f = 0; f < 11; ++f) pool.step(s, kOrigin, 0, 0.01f);  // past 1 s
     EXPECT_EQ(pool.live(), 0u);
 }

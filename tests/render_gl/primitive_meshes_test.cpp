@@ -31,8 +31,8 @@ std::vector<PrimitiveCase> primitive_cases() {
         // Two pyramids over a star of ten triangles (outer radius 0.5, inner 0.191).
         {"star", Primitive::star, {-0.47553f, -0.40451f, -0.5f}, {0.47553f, 0.5f, 0.5f},
          5 * 0.5f * 0.190983f * std::sin(kPi / 5) / 3},
-        // A band 0.08 thick whose top averages 0.775 between valleys and points.
-        {"crown", Primitive::crown, {-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}, kPi * (0.25f - 0.42f * 0.42f) * 0.775f},
+        // A band 0.08 thick whose top averages 0.75 between valleys and points.
+        {"crown", Primitive::crown, {-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}, kPi * (0.25f - 0.42f * 0.42f) * 0.75f},
     };
 }
 

@@ -53,7 +53,7 @@ protected:
 
 TEST_F(WorldGatherTest, MeshPlacementIsObjectTransformTimesMeshOffsetRotationScale) {
     gatherer.gather(*scene, world.ui(), list);
-    ASSERT_EQ(list.meshes.size(), 1u) << "only the arm: inactive, invisible and unknown meshes are left out";
+    ASSERT_EQ(list.meshes.size(), 1u) << "only the arm: inactive and invisible meshes are left out";
     const MeshDraw& m = list.meshes[0];
     EXPECT_EQ(m.primitive, Primitive::capsule);
     EXPECT_EQ(m.color, (Color{0.9f, 0.5f, 0.1f, 0.75f}));
@@ -112,35 +112,33 @@ TEST_F(WorldGatherTest, SwitchedOffAndReactivatedObjectsFollowAtOnce) {
 }
 
 struct MeshNameCase {
-    const char* name;
-    bool known;
+    const char* name;  // as scene data spells it
     Primitive primitive;
 };
 
 class MeshNameTest : public ::testing::TestWithParam<MeshNameCase> {};
 
-TEST_P(MeshNameTest, NamesOfTheUnitPrimitives) {
-    Primitive p = Primitive::box;
-    EXPECT_EQ(primitive_from_name(GetParam().name, p), GetParam().known);
-    if (GetParam().known) {
-        EXPECT_EQ(p, GetParam().primitive);
-    }
+TEST_P(MeshNameTest, EachDataNameDrawsItsPrimitive) {
+    test::SceneFixture one;
+    ASSERT_TRUE(one.add_scene(std::string(R"({"name": "One", "buildIndex": 0, "objects": [
+        {"name": "Thing", "components": [{"type": "Renderer", "mesh": ")") + GetParam().name + R"("}]}]})"));
+    Scene& s = one.load("One");
+    ASSERT_TRUE(one.log.lines.empty()) << one.log.lines[0];
+    SceneGatherer gatherer{nullptr, nullptr};
+    DrawList list;
+    gatherer.gather(s, one.ui(), list);
+    ASSERT_EQ(list.meshes.size(), 1u);
+    EXPECT_EQ(list.meshes[0].primitive, GetParam().primitive);
 }
 
 const MeshNameCase kMeshNames[] = {
-    {"box", true, Primitive::box},           {"sphere", true, Primitive::sphere},
-    {"capsule", true, Primitive::capsule},   {"cylinder", true, Primitive::cylinder},
-    {"cone", true, Primitive::cone},         {"plane", true, Primitive::plane},
-    {"torus", true, Primitive::torus},       {"star", true, Primitive::star},
-    {"crown", true, Primitive::crown},       {"Box", false, Primitive::box},
-    {"", false, Primitive::box},             {"spheres", false, Primitive::box},
+    {"box", Primitive::box},         {"sphere", Primitive::sphere}, {"capsule", Primitive::capsule},
+    {"cylinder", Primitive::cylinder}, {"cone", Primitive::cone},   {"plane", Primitive::plane},
+    {"torus", Primitive::torus},     {"star", Primitive::star},     {"crown", Primitive::crown},
 };
 
-std::string mesh_case_name(const ::testing::TestParamInfo<MeshNameCase>& p) {
-    return std::string(*p.param.name != '\0' ? p.param.name : "empty") + (p.param.known ? "" : "_unknown");
-}
-
-INSTANTIATE_TEST_SUITE_P(Gather, MeshNameTest, ::testing::ValuesIn(kMeshNames), mesh_case_name);
+INSTANTIATE_TEST_SUITE_P(Gather, MeshNameTest, ::testing::ValuesIn(kMeshNames),
+                         [](const ::testing::TestParamInfo<MeshNameCase>& p) { return std::string(p.param.name); });
 
 // ---- UI ----
 

@@ -6,8 +6,8 @@
 //   Base/Arm    the one visible mesh: a capsule, turned, scaled and offset
 //               at every level
 //   Base/Tag    a world label "Ann"
-//   Shelf       meshes that draw nothing (under an inactive parent, clear,
-//               of an unknown primitive) and an empty label
+//   Shelf       meshes that draw nothing (under an inactive parent, clear)
+//               and an empty label
 #pragma once
 
 namespace ga::test {
@@ -31,7 +31,6 @@ inline constexpr const char* kWorldScene = R"({"name": "World", "buildIndex": 1,
     {"name": "Off", "active": false, "children": [
       {"name": "UnderOff", "components": [{"type": "Renderer", "mesh": "box"}]}]},
     {"name": "Clear", "components": [{"type": "Renderer", "mesh": "box", "color": [1, 1, 1, 0]}]},
-    {"name": "Odd", "components": [{"type": "Renderer", "mesh": "teapot"}]},
     {"name": "NoText", "components": [{"type": "WorldLabel", "text": ""}]}]}
 ]})";
 

@@ -18,7 +18,7 @@ bool read_json(const std::filesystem::path& path, nlohmann::json& out, std::stri
     buf << in.rdbuf();
     try {
         out = nlohmann::json::parse(buf.str());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // also out_of_range, for a number like 1e400
         error = path.string() + ": bad JSON: " + e.what();
         return false;
     }

@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "platform/maths.hpp"
+#include "platform/physics.hpp"
 
 namespace ga {
 
 // ---- collision ----------------------------------------------------------
 
 struct ColliderShape {
-    enum class Kind { box, sphere, capsule, cone };
+    using Kind = Collider::Shape;
     Kind kind = Kind::box;
     Vec3 center{};
     Vec3 size{1, 1, 1};

@@ -49,6 +49,11 @@ public:
                        [&](double* p) { w_.value(*p); },
                        [&](bool* p) { w_.value(*p); },
                        [&](std::string* p) { w_.value(std::string_view(*p)); },
+                       [&](EnumField e) {
+                           const std::size_t i = e.get(e.field);
+                           if (i < e.names.size()) w_.value(e.names[i]);
+                           else w_.null();
+                       },
                        [&](Vec2* p) { w_.begin_array().value(p->x).value(p->y).end_array(); },
                        [&](Vec3* p) { write_vec(w_, *p); },
                        [&](Quat* p) { w_.begin_array().value(p->x).value(p->y).value(p->z).value(p->w).end_array(); },

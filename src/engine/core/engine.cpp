@@ -48,9 +48,18 @@ private:
     Rewarded rewarded_;
 };
 
-// Frames longer than this are cut short for the physics steps, so a stall
-// (a breakpoint, a slow first frame) does not trigger a burst of steps.
-constexpr double kMaxPhysicsCatchUp = 0.25;
+// However far the physics clock has fallen behind (a slow first frame), one
+// frame catches up at most this much, so a stall never triggers a burst of
+// steps.
+constexpr double kMaxPhysicsCatchUp = FrameTime::kMaxDelta;
+
+// What every step of a frame sees as its time: at most kMaxDelta, and 0 for
+// a time that is not a positive number (NaN, negative), which would
+// otherwise run the clocks backwards or poison them for good.
+float played_frame_time(float dt) {
+    if (!(dt > 0.0f)) return 0.0f;
+    return std::min(dt, FrameTime::kMaxDelta);
+}
 
 }  // namespace
 
@@ -117,7 +126,8 @@ void Engine::switch_scene() {
     scene_->activate_built(0);
 }
 
-void Engine::run_frame(float dt) {
+void Engine::run_frame(float requested_dt) {
+    const float dt = played_frame_time(requested_dt);
     time_.delta = dt;
     time_.time += static_cast<double>(dt);
     ++time_.frame;

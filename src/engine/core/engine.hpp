@@ -65,7 +65,9 @@ public:
 
     // One frame of `dt` seconds: everything from the scene switch to the
     // after-frame steps and the preference flush. Input for the frame must
-    // be in input() and typed_text() already; rendering is the caller's.
+    // be in input() and typed_text() already; rendering is the caller's. A
+    // frame longer than FrameTime::kMaxDelta plays as that long; a time that
+    // is not a positive number plays as 0.
     void run_frame(float dt);
 
     // What was typed for the coming frame; its UI step hands it to the

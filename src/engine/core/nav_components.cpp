@@ -18,7 +18,7 @@ namespace {
 void append_collider_triangles(const Collider& c, NavGeometry& g) {
     const Object& o = c.object();
     Vec3 half = c.size * 0.5f;
-    if (c.shape != "box") {
+    if (c.shape != Collider::Shape::box) {
         const float r = c.radius;
         const float h = std::max(c.height * 0.5f, r);
         half = {r, r, r};

@@ -10,10 +10,7 @@ namespace {
 
 ColliderShape shape_of(const Collider& c) {
     ColliderShape s;
-    if (c.shape == "sphere") s.kind = ColliderShape::Kind::sphere;
-    else if (c.shape == "capsule") s.kind = ColliderShape::Kind::capsule;
-    else if (c.shape == "cone") s.kind = ColliderShape::Kind::cone;
-    else s.kind = ColliderShape::Kind::box;
+    s.kind = c.shape;
     s.center = c.center;
     s.size = c.size;
     s.radius = c.radius;

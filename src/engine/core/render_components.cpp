@@ -30,6 +30,7 @@ void ParticleEmitter::visit_fields(FieldVisitor& v) {
     v("size", size);
     v("color", color);
     v("gravity", gravity);
+    v("radius", radius);
 }
 
 namespace {

@@ -84,6 +84,16 @@ bool parse_color(const json& j, Color& c) {
     return false;
 }
 
+// "\"box\", \"sphere\" or \"cone\"", for error lines.
+std::string spelled_out(std::span<const std::string_view> names) {
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) out += i + 1 == names.size() ? " or " : ", ";
+        out += "\"" + std::string(names[i]) + "\"";
+    }
+    return out;
+}
+
 bool parse_int32(const json& j, std::int32_t& out) {
     if (j.is_number_integer()) {
         const auto v = j.get<std::int64_t>();
@@ -221,7 +231,7 @@ template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
 void Builder::bind_field(const std::string& path, const std::string& field, FieldRef ref, const json& v) {
-    auto wrong = [&](const char* expected) { fail(path, field, std::string("wrong type: expected ") + expected); };
+    auto wrong = [&](std::string_view expected) { fail(path, field, "wrong type: expected " + std::string(expected)); };
     auto need_array = [&]() {
         if (!v.is_array()) wrong("an array");
     };
@@ -249,6 +259,14 @@ void Builder::bind_field(const std::string& path, const std::string& field, Fiel
             [&](std::string* p) {
                 if (!v.is_string()) wrong("a text");
                 *p = v.get<std::string>();
+            },
+            [&](EnumField e) {
+                if (!v.is_string()) wrong("one of " + spelled_out(e.names));
+                const std::string name = v.get<std::string>();
+                const auto it = std::find(e.names.begin(), e.names.end(), name);
+                if (it == e.names.end())
+                    fail(path, field, "unknown name \"" + name + "\" (expected " + spelled_out(e.names) + ")");
+                e.set(e.field, static_cast<std::size_t>(it - e.names.begin()));
             },
             [&](Vec2* p) {
                 float a[2];

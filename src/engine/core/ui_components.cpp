@@ -72,16 +72,8 @@ void Animator::animate(float time) {
         base_scale_ = o.local_scale();
         has_base_ = true;
     }
-    if (animation != motion_text_) {
-        motion_text_ = animation;
-        motion_ = animation == "pulse" ? Motion::pulse
-                  : animation == "bob" ? Motion::bob
-                  : animation == "spin" ? Motion::spin
-                  : animation == "hold" ? Motion::hold
-                                        : Motion::none;
-    }
     const float phase = time * speed * 6.2831853f;
-    switch (motion_) {
+    switch (animation) {
         case Motion::pulse: o.set_local_scale(base_scale_ * (1.0f + amount * std::sin(phase))); break;
         case Motion::bob: o.set_local_position(base_position_ + Vec3{0.0f, amount * std::sin(phase), 0.0f}); break;
         case Motion::spin: o.set_local_rotation(axis_angle(kWorldUp, phase)); break;
@@ -95,7 +87,6 @@ void Animator::animate(float time) {
             o.set_local_position(holdPosition);
             o.set_local_rotation(hold_rotation_);
             break;
-        case Motion::none: break;
     }
 }
 

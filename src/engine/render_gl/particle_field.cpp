@@ -15,7 +15,7 @@ std::uint64_t splitmix64(std::uint64_t x) {
 }
 
 ParticleSettings settings_of(const ParticleEmitter& e) {
-    return {e.rate, e.burst, e.lifetime, e.speed, e.size, e.color, e.gravity};
+    return {e.rate, e.burst, e.lifetime, e.speed, e.size, e.radius, e.color, e.gravity};
 }
 
 }  // namespace

@@ -8,6 +8,8 @@ namespace {
 constexpr float kTwoPi = 6.28318530717958647692f;
 constexpr float kShortestLifeFactor = 0.75f;
 constexpr float kSlowestSpeedFactor = 0.5f;
+// Still a visible dot when it fades, so a burst does not dwindle to specks.
+constexpr float kSmallestSizeFactor = 0.4f;
 }  // namespace
 
 void ParticlePool::reset(std::uint64_t seed) {
@@ -27,14 +29,15 @@ Vec3 ParticlePool::direction() {
 void ParticlePool::emit(const ParticleSettings& settings, const Vec3& origin, float age) {
     if (particles_.size() >= kMaxParticles) return;
     Particle p;
-    p.velocity = direction() * (settings.speed * random_.range(kSlowestSpeedFactor, 1.0f));
+    const Vec3 heading = direction();
+    p.velocity = heading * (settings.speed * random_.range(kSlowestSpeedFactor, 1.0f));
     p.life = settings.lifetime * random_.range(kShortestLifeFactor, 1.0f);
     p.size = settings.size;
     p.color = settings.color;
     p.age = age;
     // Already on its way for `age` seconds.
     p.velocity.y -= settings.gravity * age;
-    p.position = origin + p.velocity * age;
+    p.position = origin + heading * settings.radius + p.velocity * age;
     if (p.age < p.life) particles_.push_back(p);
 }
 
@@ -79,14 +82,15 @@ void ParticlePool::append_instances(std::vector<ParticleInstance>& out) const {
     for (const Particle& p : particles_) {
         const float left = 1.0f - p.age / p.life;
         ParticleInstance inst;
+        const float fade = std::min(1.0f, 2.0f * left);
         inst.position[0] = p.position.x;
         inst.position[1] = p.position.y;
         inst.position[2] = p.position.z;
-        inst.size = p.size * left;
+        inst.size = p.size * (kSmallestSizeFactor + (1.0f - kSmallestSizeFactor) * left);
         inst.color[0] = p.color.r;
         inst.color[1] = p.color.g;
         inst.color[2] = p.color.b;
-        inst.color[3] = p.color.a * left;
+        inst.color[3] = p.color.a * fade;
         out.push_back(inst);
     }
 }

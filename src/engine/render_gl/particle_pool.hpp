@@ -2,11 +2,12 @@
 //
 // Every step first moves the living particles on by dt (gravity, then
 // position) and lets those past their lifetime go, then emits: a burst
-// all at the origin, steady emission spread over the step as if each
-// particle had left at its own moment within it. Directions are uniform
-// over the sphere; speed is uniform in [speed / 2, speed] and each lifetime
-// in [0.75, 1] x lifetime. A particle shrinks and fades linearly to
-// nothing over its life.
+// all at once, steady emission spread over the step as if each particle
+// had left at its own moment within it. Each leaves from `radius` out from
+// the origin in a direction uniform over the sphere, heading the same way;
+// speed is uniform in [speed / 2, speed] and each lifetime in [0.75, 1] x
+// lifetime. Over its life a particle shrinks linearly to 40 % of its size;
+// it keeps its colour for the first half, then fades out linearly.
 //
 // Limits: at most kMaxParticles live at once; what would go beyond is not
 // emitted. The pool draws from its own generator, seeded at construction,
@@ -30,6 +31,7 @@ struct ParticleSettings {
     float lifetime = 0.6f;   // seconds
     float speed = 2.0f;      // units a second
     float size = 0.1f;       // units across
+    float radius = 0.0f;     // units from the origin where particles start
     Color color;
     float gravity = 0.0f;    // units a second squared, along -y
 };

@@ -22,7 +22,7 @@ constexpr float kStarInnerRadius = 0.5f * 0.381966f;
 constexpr int kCrownPoints = 5;
 constexpr int kCrownSegmentsPerPoint = 8;
 constexpr float kCrownInnerRadius = 0.42f;
-constexpr float kCrownValley = 0.55f;  // top edge between two points
+constexpr float kCrownValley = 0.5f;  // top edge between two points
 
 // A point of a profile curve in the (radius, y) half plane, with its normal
 // in that plane. Profiles run so that the normal is the direction of travel

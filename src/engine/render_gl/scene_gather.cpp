@@ -37,20 +37,19 @@ Color times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b 
 
 }  // namespace
 
-bool primitive_from_name(const std::string& name, Primitive& out) {
-    static constexpr struct {
-        const char* name;
-        Primitive primitive;
-    } kNames[] = {{"box", Primitive::box},         {"sphere", Primitive::sphere}, {"capsule", Primitive::capsule},
-                  {"cylinder", Primitive::cylinder}, {"cone", Primitive::cone},     {"plane", Primitive::plane},
-                  {"torus", Primitive::torus},       {"star", Primitive::star},     {"crown", Primitive::crown}};
-    for (const auto& n : kNames) {
-        if (name == n.name) {
-            out = n.primitive;
-            return true;
-        }
+Primitive primitive_of(Renderer::Mesh mesh) {
+    switch (mesh) {
+        case Renderer::Mesh::box: return Primitive::box;
+        case Renderer::Mesh::sphere: return Primitive::sphere;
+        case Renderer::Mesh::capsule: return Primitive::capsule;
+        case Renderer::Mesh::cylinder: return Primitive::cylinder;
+        case Renderer::Mesh::cone: return Primitive::cone;
+        case Renderer::Mesh::plane: return Primitive::plane;
+        case Renderer::Mesh::torus: return Primitive::torus;
+        case Renderer::Mesh::star: return Primitive::star;
+        case Renderer::Mesh::crown: return Primitive::crown;
     }
-    return false;
+    return Primitive::box;
 }
 
 template <class Item>
@@ -110,10 +109,9 @@ void SceneGatherer::walk_world(Object& o, const Mat4& parent_world, const Quat& 
         if (!c->enabled()) continue;
         if (c->type_id() == type_id_of<Renderer>()) {
             const auto& r = *static_cast<const Renderer*>(c);
-            Primitive p{};
-            if (r.color.a <= 0.0f || !primitive_from_name(r.mesh, p)) continue;
+            if (r.color.a <= 0.0f) continue;
             out_->meshes.push_back(
-                {p, world * mat4_trs(r.meshOffset, from_euler_degrees(r.meshRotation), r.meshScale), r.color});
+                {primitive_of(r.mesh), world * mat4_trs(r.meshOffset, from_euler_degrees(r.meshRotation), r.meshScale), r.color});
         } else if (c->type_id() == type_id_of<ParticleEmitter>()) {
             particles_.add(*static_cast<const ParticleEmitter*>(c), translation_of(world), *out_);
         } else if (c->type_id() == type_id_of<WorldLabel>()) {

@@ -3,11 +3,11 @@
 // the main camera, the light, and the UI of every canvas.
 //
 // World: a renderer's mesh is placed by its object's world transform times
-// its own meshOffset, meshRotation (Euler degrees) and meshScale; an unknown
-// mesh name draws nothing. Invisible (alpha 0) renderers and disabled ones
-// are left out. Labels sit at their object's world position. Every enabled
-// ParticleEmitter is stepped by the scene time since the last gather and
-// adds one batch of particles (see particle_field.hpp).
+// its own meshOffset, meshRotation (Euler degrees) and meshScale.
+// Invisible (alpha 0) renderers and disabled ones are left out. Labels sit
+// at their object's world position. Every enabled ParticleEmitter is stepped
+// by the scene time since the last gather and adds one batch of particles
+// (see particle_field.hpp).
 // Camera: the first active, enabled main camera in hierarchy order (the
 // rule of main_camera()), seen through its lens for the screen (a narrow
 // screen may widen it or move it back, see Camera::fitAspect); its
@@ -42,6 +42,7 @@
 #include "engine/render_gl/particle_field.hpp"
 #include "engine/render_gl/texture_store.hpp"
 #include "engine/core/ui_tree.hpp"
+#include "platform/rendering.hpp"
 
 namespace ga {
 class Object;
@@ -51,8 +52,8 @@ struct Sprite;
 
 namespace ga::gfx {
 
-// The mesh of a Renderer::mesh name; false for a name no primitive has.
-bool primitive_from_name(const std::string& name, Primitive& out);
+// The unit primitive that draws a renderer's mesh.
+Primitive primitive_of(Renderer::Mesh mesh);
 
 class SceneGatherer {
 public:
