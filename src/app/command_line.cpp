@@ -39,7 +39,10 @@ const char* usage_text() {
            "  grabarena --version | --help\n"
            "common: --assets DIR (the game's data; found automatically)\n"
            "script, simulate: --store-trace FILE (the store file after every frame that\n"
-           "            changed it, one Base64 line each)\n";
+           "            changed it, one Base64 line each)\n"
+           "script steps, one JSON object a line (see the README):\n"
+           "  prefs, print_prefs, seed, load, frames, dump, dump_component,\n"
+           "  touch {x, y, phase}, release, press PATH, type PATH + text, move, set_active\n";
 }
 
 std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args, std::string& error) {
