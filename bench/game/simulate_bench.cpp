@@ -11,10 +11,11 @@ namespace {
 
 void BM_SimulateMatches(benchmark::State& state) {
     HeadlessMatch game(1);
-    Simulation simulation(game.game(), SimulationOptions{});
+    const SimulationOptions options;
+    MatchPlayer player(game.game(), options.frame_time, false);
     std::int64_t number = 0, frames = 0;
     for (auto _ : state) {
-        const MatchResult r = simulation.play_match(++number);
+        const MatchResult r = player.play(plan_match(options, ++number));
         frames += r.frames;
         benchmark::DoNotOptimize(r.outcome);
     }
