@@ -4,16 +4,26 @@
 game reads; this script is how we keep 52 similar files consistent. Run it
 from the repository root after changing it, and commit both.
 
+    tools/make_content.py            rewrite the files under assets/
+    tools/make_content.py --out DIR  write them under DIR instead
+    tools/make_content.py --check    write them to a temporary folder and list
+                                     every file that differs from assets/
+                                     (exit status 1 if any does)
+
 Sizes are chosen together so that grabs happen: navigation agents have radius
 0.3 (two of them stop 0.6 apart, inside the 0.95 reach), the body capsule has
 radius 0.3 and the grab zone a sphere of radius 0.55 around the character, so a
 body enters an open zone once the roots are closer than about 0.85.
 """
+import argparse
 import colorsys
+import filecmp
 import json
 import math
 import os
 import random
+import sys
+import tempfile
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 
@@ -450,25 +460,78 @@ def play_scene():
     }
 
 
-def write(rel, obj):
-    path = os.path.join(ROOT, rel)
+def write(root, rel, obj):
+    path = os.path.join(root, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
         json.dump(obj, f, indent=1)
         f.write("\n")
 
 
-def main():
+def generate(root):
+    """Writes every generated file under root; returns their paths relative to it."""
+    written = []
+
+    def put(rel, obj):
+        write(root, rel, obj)
+        written.append(rel)
+
     for k in range(20):
         c = character(k)
         c.pop("kind")
-        write(f"templates/characters/Character{k:02d}.json", c)
+        put(f"templates/characters/Character{k:02d}.json", c)
     for t in range(12):
-        write(f"templates/tools/Tool{t:02d}.json", tool(t))
+        put(f"templates/tools/Tool{t:02d}.json", tool(t))
     for a in range(20):
-        write(f"templates/arenas/Arena{a:02d}.json", arena(a))
-    write("scenes/play.json", play_scene())
+        put(f"templates/arenas/Arena{a:02d}.json", arena(a))
+    put("scenes/play.json", play_scene())
+    return written
+
+
+# Every file under these folders of assets/ comes from this script.
+GENERATED_FOLDERS = ["templates"]
+
+
+def check(assets):
+    """Lists each generated file that differs from, or is missing in, assets,
+    and each file in a generated folder that the script no longer writes."""
+    problems = []
+    with tempfile.TemporaryDirectory() as fresh:
+        written = generate(fresh)
+        for rel in written:
+            kept = os.path.join(assets, rel)
+            if not os.path.isfile(kept):
+                problems.append(f"{rel}: missing from assets/")
+            elif not filecmp.cmp(os.path.join(fresh, rel), kept, shallow=False):
+                problems.append(f"{rel}: differs from what tools/make_content.py writes")
+    wanted = set(written)
+    for folder in GENERATED_FOLDERS:
+        for dirpath, _, names in os.walk(os.path.join(assets, folder)):
+            for name in names:
+                rel = os.path.relpath(os.path.join(dirpath, name), assets)
+                if rel not in wanted:
+                    problems.append(f"{rel}: not written by tools/make_content.py")
+    return sorted(problems)
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Writes the match templates and the match scene as JSON.")
+    parser.add_argument("--out", metavar="DIR", default=ROOT, help="write under DIR instead of assets/")
+    parser.add_argument("--check", action="store_true",
+                        help="write to a temporary folder and list every difference from assets/; "
+                             "exit status 1 if there is one")
+    args = parser.parse_args()
+    if args.check:
+        problems = check(ROOT)
+        for line in problems:
+            print(f"make_content: {line}", file=sys.stderr)
+        if problems:
+            print("make_content: run tools/make_content.py and commit assets/ with it", file=sys.stderr)
+            return 1
+        return 0
+    generate(args.out)
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../render_gl/case_name.hpp"
+#include "support/case_name.hpp"
 
 namespace ga {
 namespace {

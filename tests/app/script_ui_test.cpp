@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "../core/test_world.hpp"
+#include "support/test_world.hpp"
 #include "../core/ui_scene.hpp"
-#include "../render_gl/case_name.hpp"
+#include "support/case_name.hpp"
 #include "app/game_instance.hpp"
 #include "app/scenario_runner.hpp"
 

@@ -3,7 +3,7 @@
 #include "engine/audio_openal/clip_library.hpp"
 #include "engine/audio_openal/description_parser.hpp"
 #include "engine/audio_openal/synthesiser.hpp"
-#include "test_log.hpp"
+#include "support/kept_log.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ protected:
     void write(const std::string& name, const std::string& text) { std::ofstream(folder_ / name) << text; }
 
     fs::path folder_;
-    checks::CapturingLog log_;
+    test::KeptLog log_;
 };
 
 TEST_F(ClipFolder, KnowsNamesAndLengthsBeforeSynthesising) {
@@ -125,7 +125,7 @@ TEST_F(ClipFolder, ThreadsAskingAtOnceGetTheSameClip) {
 }
 
 TEST(ClipLibraryLifetime, DestroyingWhileTheWorkerRunsIsSafe) {
-    checks::CapturingLog log;
+    test::KeptLog log;
     for (int i = 0; i < 3; ++i) {
         ClipLibrary library(GA_SOURCE_DIR "/assets/audio", log, Synthesis::background);
     }

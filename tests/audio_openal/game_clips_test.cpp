@@ -3,7 +3,8 @@
 #include "engine/audio_openal/clip_library.hpp"
 #include "engine/audio_openal/loopback_device.hpp"
 #include "signal_checks.hpp"
-#include "test_log.hpp"
+#include "support/case_name.hpp"
+#include "support/kept_log.hpp"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ const GameClip kGameClips[] = {
 class GameClips : public ::testing::TestWithParam<GameClip> {
 protected:
     static void SetUpTestSuite() {
-        log_ = new checks::CapturingLog;
+        log_ = new test::KeptLog;
         library_ = new ClipLibrary(GA_SOURCE_DIR "/assets/audio", *log_, Synthesis::on_demand);
     }
     static void TearDownTestSuite() {
@@ -48,11 +49,11 @@ protected:
         return found != nullptr ? *found : empty;
     }
 
-    static checks::CapturingLog* log_;
+    static test::KeptLog* log_;
     static ClipLibrary* library_;
 };
 
-checks::CapturingLog* GameClips::log_ = nullptr;
+test::KeptLog* GameClips::log_ = nullptr;
 ClipLibrary* GameClips::library_ = nullptr;
 
 TEST_P(GameClips, LoadsWithoutErrors) {
@@ -108,10 +109,10 @@ TEST_P(GameClips, SoundsThroughOpenAl) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, GameClips, ::testing::ValuesIn(kGameClips),
-                         [](const ::testing::TestParamInfo<GameClip>& p) { return std::string(p.param.name); });
+                         test::CaseName{});
 
 TEST(GameClipCharacter, SadFallFallsInPitch) {
-    checks::CapturingLog log;
+    test::KeptLog log;
     ClipLibrary library(GA_SOURCE_DIR "/assets/audio", log, Synthesis::on_demand);
     const ClipData* clip = library.get("sad_fall");
     ASSERT_NE(clip, nullptr);

@@ -1,6 +1,6 @@
 // Choosing a device, and falling back to silence when there is no sound card.
 #include "engine/audio_openal/make_device.hpp"
-#include "test_log.hpp"
+#include "support/kept_log.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 class MakeDevice : public ::testing::Test {
 protected:
     void SetUp() override { ::setenv("ALSOFT_DRIVERS", "null", 0); }
-    checks::CapturingLog log_;
+    test::KeptLog log_;
 };
 
 TEST_F(MakeDevice, MissingOutputFallsBackToSilenceWithOneLogLine) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/camera.hpp"
+#include "support/case_name.hpp"
 
 namespace ga {
 namespace {
@@ -44,7 +45,7 @@ const LensCase kLensCases[] = {
     {"Upright", 9.0f / 16.0f, true, true},     {"VeryTall", 0.3f, true, true},
 };
 INSTANTIATE_TEST_SUITE_P(Lens, LensFitTest, ::testing::ValuesIn(kLensCases),
-                         [](const auto& c) { return std::string(c.param.name); });
+                         ga::test::CaseName{});
 
 TEST(LensFit, ResizingThroughSquareNeverJumps) {
     LensFit last = fit_lens(kFov, kWide, kLimit, kDistance, 2.0f);

@@ -5,7 +5,7 @@
 
 #include "engine/physics_bullet/bullet_collision_backend.hpp"
 #include "platform/physics.hpp"
-#include "test_world.hpp"
+#include "support/test_world.hpp"
 
 namespace ga::test {
 namespace {

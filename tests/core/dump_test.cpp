@@ -3,7 +3,7 @@
 
 #include "engine/core/dump.hpp"
 #include "engine/core/json_writer.hpp"
-#include "test_world.hpp"
+#include "support/test_world.hpp"
 
 namespace ga::test {
 namespace {

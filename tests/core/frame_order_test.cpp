@@ -6,7 +6,7 @@
 #include "platform/frame.hpp"
 #include "platform/input.hpp"
 #include "platform/ui.hpp"
-#include "test_world.hpp"
+#include "support/test_world.hpp"
 
 namespace ga::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "platform/frame.hpp"
-#include "test_world.hpp"
+#include "support/test_world.hpp"
 
 namespace ga::test {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/physics.hpp"
 #include "platform/rendering.hpp"
 #include "platform/ui.hpp"
-#include "test_world.hpp"
+#include "support/test_world.hpp"
 
 namespace ga::test {
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/look_rotations.hpp"
+#include "support/case_name.hpp"
 
 namespace ga {
 namespace {
@@ -81,7 +82,7 @@ TEST_P(LookRotationsTest, FlatWalkingDirectionsMatchTheScalarFunction) {
 INSTANTIATE_TEST_SUITE_P(Ups, LookRotationsTest,
                          ::testing::Values(UpCase{"WorldUp", kWorldUp}, UpCase{"Tilted", {0.3f, 0.9f, -0.2f}},
                                            UpCase{"Sideways", {1, 0, 0}}, UpCase{"Zero", {0, 0, 0}}),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         test::CaseName{});
 
 TEST(LookRotationsBatch, EveryLengthIsFilledAndNothingPastIt) {
     const std::vector<Vec3> all = random_directions(3, 9, 2.0f);

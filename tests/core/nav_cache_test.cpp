@@ -5,7 +5,7 @@
 
 #include "engine/nav_recast/recast_nav_backend.hpp"
 #include "platform/navigation.hpp"
-#include "test_world.hpp"
+#include "support/test_world.hpp"
 
 namespace ga::test {
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/core/world_placement.hpp"
 #include "platform/camera.hpp"
 #include "platform/ui.hpp"
-#include "test_world.hpp"
+#include "support/test_world.hpp"
 
 namespace ga::test {
 namespace {

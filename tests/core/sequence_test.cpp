@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/frame.hpp"
-#include "test_world.hpp"
+#include "support/test_world.hpp"
 
 namespace ga::test {
 namespace {

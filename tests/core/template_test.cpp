@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fields.hpp"
-#include "test_world.hpp"
+#include "support/test_world.hpp"
 
 namespace ga::test {
 namespace {

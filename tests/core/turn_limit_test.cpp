@@ -8,6 +8,7 @@
 
 #include "engine/core/turn_limit.hpp"
 #include "platform/maths.hpp"
+#include "support/case_name.hpp"
 
 namespace ga {
 namespace {
@@ -51,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, TurnLimitTest,
                                            LimitCase{"Tiny", 1e-6f}, LimitCase{"Zero", 0.0f},
                                            LimitCase{"Negative", -3.0f},
                                            LimitCase{"NotANumber", std::numeric_limits<float>::quiet_NaN()}),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         test::CaseName{});
 
 TEST(TurnLimitUse, SteadyWalkingNeedsNoArcCosine) {
     TurnLimit turn;

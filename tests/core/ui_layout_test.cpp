@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "../render_gl/case_name.hpp"
+#include "support/case_name.hpp"
 #include "engine/core/ui_layout.hpp"
 #include "engine/core/ui_tree.hpp"
 #include "platform/scenes.hpp"
 #include "platform/ui.hpp"
-#include "test_world.hpp"
+#include "support/test_world.hpp"
 
 namespace ga {
 namespace {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "../render_gl/case_name.hpp"
+#include "support/case_name.hpp"
 #include "platform/scenes.hpp"
 #include "platform/ui.hpp"
-#include "test_world.hpp"
+#include "support/test_world.hpp"
 #include "ui_scene.hpp"
 
 namespace ga {

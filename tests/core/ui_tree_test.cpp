@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "../render_gl/case_name.hpp"
+#include "support/case_name.hpp"
 #include "engine/core/ui_tree.hpp"
 #include "platform/scenes.hpp"
 #include "platform/ui.hpp"
-#include "test_world.hpp"
+#include "support/test_world.hpp"
 #include "ui_scene.hpp"
 
 namespace ga {

@@ -7,7 +7,8 @@
 
 #include <vector>
 
-#include "match_helpers.hpp"
+#include "support/case_name.hpp"
+#include "support/match_helpers.hpp"
 
 namespace ga::test {
 namespace {
@@ -187,7 +188,7 @@ const FrameCase kFrameCases[] = {
     {"CrownedWithItsStarUp", 0, 1.0f / 60.0f, 15, false, {}, {8, 9}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Absorb, AbsorbFrameTest, ::testing::ValuesIn(kFrameCases), case_name<FrameCase>);
+INSTANTIATE_TEST_SUITE_P(Absorb, AbsorbFrameTest, ::testing::ValuesIn(kFrameCases), CaseName{});
 
 TEST_F(AbsorbFixture, WithTooFewRecordedAlphasTheLastChildrenShowAtZero) {
     start(0, 1.0f / 60.0f);
@@ -260,7 +261,7 @@ TEST_P(FaintTargetTest, AStartAlphaOfAThousandthOrLessCompletesAtTheFirstAnimati
 }
 
 const FaintCase kFaintCases[] = {{"OneThousandth", 0.001f}, {"Invisible", 0.0f}};
-INSTANTIATE_TEST_SUITE_P(Absorb, FaintTargetTest, ::testing::ValuesIn(kFaintCases), case_name<FaintCase>);
+INSTANTIATE_TEST_SUITE_P(Absorb, FaintTargetTest, ::testing::ValuesIn(kFaintCases), CaseName{});
 
 TEST_F(AbsorbFixture, TwoCompletionsBeforeAPollAreCountedOnce) {
     start(0, 1.0f / 60.0f);

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "game/match/camera_follow.hpp"
-#include "match_helpers.hpp"
 #include "platform/camera.hpp"
+#include "support/case_name.hpp"
+#include "support/match_helpers.hpp"
 
 namespace ga::test {
 namespace {
@@ -107,7 +108,7 @@ TEST_P(CameraSmoothingTest, TrailsAMovingTargetWithoutEverPassingThePoint) {
 const SmoothCase kSmoothCases[] = {
     {"At60Fps", 1.0f / 60.0f}, {"At30Fps", 1.0f / 30.0f}, {"At10Fps", 0.1f}, {"QuarterSecondFrames", 0.25f}};
 
-INSTANTIATE_TEST_SUITE_P(Camera, CameraSmoothingTest, ::testing::ValuesIn(kSmoothCases), case_name<SmoothCase>);
+INSTANTIATE_TEST_SUITE_P(Camera, CameraSmoothingTest, ::testing::ValuesIn(kSmoothCases), CaseName{});
 
 }  // namespace
 }  // namespace ga::test

@@ -3,7 +3,8 @@
 // latched copy of the phase flag.
 #include <gtest/gtest.h>
 
-#include "match_helpers.hpp"
+#include "support/case_name.hpp"
+#include "support/match_helpers.hpp"
 
 namespace ga::test {
 namespace {
@@ -105,7 +106,7 @@ const ContactCase kContactCases[] = {
     {"AnyKindPhaseColliderWithoutParentIgnored", true, Toucher::loose_object, -1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Contact, ContactRuleTest, ::testing::ValuesIn(kContactCases), case_name<ContactCase>);
+INSTANTIATE_TEST_SUITE_P(Contact, ContactRuleTest, ::testing::ValuesIn(kContactCases), CaseName{});
 
 TEST_F(GrabContactTest, OnceTheZoneHasSeenTheAnyKindPhaseItKeepsItsRule) {
     w.director().noMoreSimilarPlayers = true;

@@ -6,8 +6,9 @@
 #include <array>
 #include <vector>
 
-#include "match_helpers.hpp"
 #include "platform/ui.hpp"
+#include "support/case_name.hpp"
+#include "support/match_helpers.hpp"
 
 namespace ga::test {
 namespace {
@@ -104,7 +105,7 @@ const TallyCase kTallyCases[] = {
      {true, false, true, false, false, false}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Tally, TallyScriptTest, ::testing::ValuesIn(kTallyCases), case_name<TallyCase>);
+INSTANTIATE_TEST_SUITE_P(Tally, TallyScriptTest, ::testing::ValuesIn(kTallyCases), CaseName{});
 
 TEST_F(GrabTallyTest, ThePlayersLabelIsTheBalanceReadAtEachGrabPlusThePlayersGrabs) {
     grab(0);
@@ -186,7 +187,7 @@ const OddFlag kOddFlags[] = {
     {"Half", 0.5f}, {"Two", 2.0f}, {"MinusOne", -1.0f}, {"JustBelowOne", 0.99999994f}, {"JustAboveOne", 1.0000001f},
 };
 
-INSTANTIATE_TEST_SUITE_P(Tally, OddFlagTest, ::testing::ValuesIn(kOddFlags), case_name<OddFlag>);
+INSTANTIATE_TEST_SUITE_P(Tally, OddFlagTest, ::testing::ValuesIn(kOddFlags), CaseName{});
 
 }  // namespace
 }  // namespace ga::test

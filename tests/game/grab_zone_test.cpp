@@ -2,7 +2,7 @@
 // frame, the phase rule, the player's widened reach, absorbed characters.
 #include <gtest/gtest.h>
 
-#include "match_world.hpp"
+#include "support/match_world.hpp"
 
 namespace ga::test {
 namespace {

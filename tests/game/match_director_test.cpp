@@ -4,7 +4,8 @@
 
 #include <array>
 
-#include "match_helpers.hpp"
+#include "support/case_name.hpp"
+#include "support/match_helpers.hpp"
 
 namespace ga::test {
 namespace {
@@ -67,7 +68,7 @@ const CountCase kCountCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Director, DirectorCountTest, ::testing::ValuesIn(kCountCases),
-                         case_name<CountCase>);
+                         CaseName{});
 
 TEST_F(DirectorStepTest, KindsAreToldApartByTheirTagsNotTheirKindNumbers) {
     kinds(3, {5, 5, 5, 5, 5});
@@ -235,7 +236,7 @@ const WanderCase kWanderCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Director, WanderTimerTest, ::testing::ValuesIn(kWanderCases),
-                         case_name<WanderCase>);
+                         CaseName{});
 
 TEST(WanderStartTest, BotsStandStillUntilMoreThanThreeSecondsHavePassed) {
     // Eighths of a second add up exactly: the timer starts at 0.5 and the

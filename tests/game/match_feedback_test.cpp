@@ -6,8 +6,9 @@
 #include <string>
 
 #include "game/match_display/match_feedback.hpp"
-#include "match_helpers.hpp"
 #include "platform/rendering.hpp"
+#include "support/case_name.hpp"
+#include "support/match_helpers.hpp"
 
 namespace ga::test {
 namespace {
@@ -62,7 +63,7 @@ const LookCase kLooks[] = {
     {"OwnZoneAnyKindPhase",          true,  true,  true,  true,  true,  "3", "3", kOwn},
     {"NoPlayerLeftToGrab",           true,  false, false, false, false, "3", "3", kFaint},
 };
-INSTANTIATE_TEST_SUITE_P(Zones, ZoneLookTest, ::testing::ValuesIn(kLooks), case_name<LookCase>);
+INSTANTIATE_TEST_SUITE_P(Zones, ZoneLookTest, ::testing::ValuesIn(kLooks), CaseName{});
 
 TEST(ZoneContactRule, TheArenaIsNeverTakenInEitherPhase) {
     EXPECT_FALSE(zone_contact_counts(true, "3", "Arena"));

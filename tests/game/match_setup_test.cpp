@@ -6,8 +6,8 @@
 
 #include "game/progress/int_array_store.hpp"
 #include "game/progress/pref_keys.hpp"
-#include "match_world.hpp"
 #include "platform/navigation.hpp"
+#include "support/match_world.hpp"
 
 namespace ga::test {
 namespace {

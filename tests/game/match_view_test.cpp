@@ -8,9 +8,10 @@
 #include <string>
 
 #include "game/match/camera_follow.hpp"
-#include "match_helpers.hpp"
 #include "platform/camera.hpp"
 #include "platform/physics.hpp"
+#include "support/case_name.hpp"
+#include "support/match_helpers.hpp"
 
 namespace ga::test {
 namespace {
@@ -99,7 +100,7 @@ TEST_P(MatchViewTest, SeesBothSideWallsAtThePlayersDepthAndTheFarCornersInEveryA
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MatchViewTest, ::testing::ValuesIn(kScreens),
-                         [](const auto& c) { return std::string(c.param.name); });
+                         CaseName{});
 
 // Wide screens keep the scene's own camera; only narrower ones change it.
 TEST(MatchViewWide, AtSixteenByNineTheLensIsTheCameraItself) {

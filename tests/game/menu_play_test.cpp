@@ -4,8 +4,8 @@
 
 #include "game/audio/manage_audio.hpp"
 #include "game/menu/menu_buttons.hpp"
-#include "match_world.hpp"
 #include "platform/ui.hpp"
+#include "support/match_world.hpp"
 
 namespace ga::test {
 namespace {

@@ -2,11 +2,12 @@
 // first-run step, and the catalogue's item states.
 #include <gtest/gtest.h>
 
-#include "../core/test_world.hpp"
 #include "game/progress/catalogue.hpp"
 #include "game/progress/first_run.hpp"
 #include "game/progress/int_array_store.hpp"
 #include "game/progress/pref_keys.hpp"
+#include "support/case_name.hpp"
+#include "support/test_world.hpp"
 
 namespace ga::test {
 namespace {
@@ -34,7 +35,7 @@ TEST(IntArrayTextTest, TwentyEntriesAre108CharactersWithoutPadding) {
 
 TEST(IntArrayTextTest, RoundTripsNegativeAndLargeEntries) {
     MapPrefs prefs;
-    KeepLog log;
+    KeptLog log;
     const std::vector<std::int32_t> values = {0, -1, 2147483647, -2147483647 - 1, 256, 65536};
     write_int_array(prefs, "K", values);
     EXPECT_EQ(read_int_array(prefs, log, "K"), values);
@@ -53,7 +54,7 @@ class IntArrayReadTest : public ::testing::TestWithParam<ReadCase> {};
 TEST_P(IntArrayReadTest, ReadsByTheRules) {
     const ReadCase& c = GetParam();
     MapPrefs prefs;
-    KeepLog log;
+    KeptLog log;
     prefs.set_string("Arr", c.stored);
     EXPECT_EQ(read_int_array(prefs, log, "Arr"), c.expected);
     if (c.logs) {
@@ -75,20 +76,18 @@ const ReadCase kReads[] = {
     {"BadPadding", "AQ=A", {}, true},
 };
 
-std::string read_case_name(const ::testing::TestParamInfo<ReadCase>& p) { return p.param.name; }
-
-INSTANTIATE_TEST_SUITE_P(Progress, IntArrayReadTest, ::testing::ValuesIn(kReads), read_case_name);
+INSTANTIATE_TEST_SUITE_P(Progress, IntArrayReadTest, ::testing::ValuesIn(kReads), CaseName{});
 
 TEST(IntArrayTextTest, AbsentKeyReadsEmptyAndLogsNothing) {
     MapPrefs prefs;
-    KeepLog log;
+    KeptLog log;
     EXPECT_TRUE(read_int_array(prefs, log, "Missing").empty());
     EXPECT_TRUE(log.lines.empty());
 }
 
 TEST(IntArrayTextTest, EmptyArrayIsStoredAsTheTypeByteAlone) {
     MapPrefs prefs;
-    KeepLog log;
+    KeptLog log;
     write_int_array(prefs, "E", std::vector<std::int32_t>{});
     EXPECT_EQ(prefs.get_string("E", ""), "AQ==");
     EXPECT_TRUE(read_int_array(prefs, log, "E").empty());
@@ -97,7 +96,7 @@ TEST(IntArrayTextTest, EmptyArrayIsStoredAsTheTypeByteAlone) {
 
 TEST(FirstRunTest, FreshInstallWritesThirteenKeysOnceInOrder) {
     MapPrefs prefs;
-    KeepLog log;
+    KeptLog log;
     FirstRunArrays arrays;
     ASSERT_TRUE(run_first_run(prefs, arrays));
     EXPECT_EQ(prefs.writes, 13);

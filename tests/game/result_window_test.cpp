@@ -6,8 +6,9 @@
 #include "game/match_display/stats_window.hpp"
 #include "game/match_display/win_lose_text.hpp"
 #include "game/progress/pref_keys.hpp"
-#include "match_world.hpp"
 #include "platform/ui.hpp"
+#include "support/case_name.hpp"
+#include "support/match_world.hpp"
 
 namespace ga::test {
 namespace {
@@ -95,8 +96,7 @@ const PayoutCase kPayouts[] = {
     {"RewardNone", 0, true, 100},
 };
 
-std::string payout_name(const ::testing::TestParamInfo<PayoutCase>& p) { return p.param.name; }
-INSTANTIATE_TEST_SUITE_P(Result, PayoutTest, ::testing::ValuesIn(kPayouts), payout_name);
+INSTANTIATE_TEST_SUITE_P(Result, PayoutTest, ::testing::ValuesIn(kPayouts), CaseName{});
 
 TEST_F(ResultWindowTest, AClickedContinueButtonCannotPayASecondTime) {
     finish(3, true);

@@ -12,8 +12,8 @@
 #include "engine/audio_openal/synthesis_gate.hpp"
 #include "game/audio/manage_audio.hpp"
 #include "game/progress/pref_keys.hpp"
-#include "match_world.hpp"
 #include "platform/audio.hpp"
+#include "support/match_world.hpp"
 
 namespace ga::test {
 namespace {

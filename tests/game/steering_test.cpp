@@ -7,9 +7,10 @@
 
 #include "game/match/camera_follow.hpp"
 #include "game/match/move_player.hpp"
-#include "match_helpers.hpp"
 #include "platform/camera.hpp"
 #include "platform/input.hpp"
+#include "support/case_name.hpp"
+#include "support/match_helpers.hpp"
 
 namespace ga::test {
 namespace {
@@ -96,7 +97,7 @@ const PhaseCase kPhaseCases[] = {
     {"Cancelled", TouchPhase::cancelled, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Steering, TouchPhaseTest, ::testing::ValuesIn(kPhaseCases), case_name<PhaseCase>);
+INSTANTIATE_TEST_SUITE_P(Steering, TouchPhaseTest, ::testing::ValuesIn(kPhaseCases), CaseName{});
 
 TEST_F(SteeringTest, EachPhysicsStepTurnsSixHundredthsOfTheRemainingAngle) {
     touch(TouchPhase::moved, beside());

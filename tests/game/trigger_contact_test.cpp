@@ -7,11 +7,11 @@
 
 #include "engine/physics_bullet/bullet_collision_backend.hpp"
 #include "game/match/detect_col.hpp"
-#include "match_world.hpp"
 #include "platform/fields.hpp"
 #include "platform/navigation.hpp"
 #include "platform/physics.hpp"
 #include "platform/rendering.hpp"
+#include "support/match_world.hpp"
 
 namespace ga::test {
 namespace {

@@ -3,8 +3,8 @@
 // open zones through the collision world.
 #include <gtest/gtest.h>
 
-#include "match_helpers.hpp"
 #include "platform/ui.hpp"
+#include "support/match_helpers.hpp"
 
 namespace ga::test {
 namespace {

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -92,7 +94,7 @@ const PlantCase kPlants[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Plants, LayerCheckTest, ::testing::ValuesIn(kPlants),
-                         [](const ::testing::TestParamInfo<PlantCase>& p) { return std::string(p.param.name); });
+                         ga::test::CaseName{});
 
 TEST(LayerCheckOnThisTree, EveryIncludeKeepsToItsLayer) {
     const CheckResult r = run_check(GA_SOURCE_DIR);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/maths.hpp"
+#include "support/case_name.hpp"
 
 namespace ga {
 namespace {
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Ranges, RandomFloatEnds,
                                            FloatRange{"rounds_far_past_hi", -1.0e8f, 5.0f},
                                            FloatRange{"rounds_short_of_hi", -1.0e8f, 3.0f},
                                            FloatRange{"single_value", 2.5f, 2.5f}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         ga::test::CaseName{});
 
 TEST(RandomFloat, MeanOfUnitDrawsIsAHalf) {
     Random r(11);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/maths.hpp"
+#include "support/case_name.hpp"
 
 namespace ga {
 namespace {
@@ -50,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LookCase{"straight_up", {0, 1, 0}, kWorldUp}, LookCase{"straight_down", {0, -5, 0}, kWorldUp},
                       LookCase{"up_along_x_looking_x", {1, 0, 0}, {1, 0, 0}},
                       LookCase{"other_up", {0, 0, 1}, {1, 1, 0}}),
-    [](const auto& test) { return std::string(test.param.name); });
+    ga::test::CaseName{});
 
 TEST(LookRotation, ZeroForwardGivesIdentity) {
     EXPECT_EQ(look_rotation({0, 0, 0}), Quat::identity());

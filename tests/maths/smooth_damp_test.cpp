@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/maths.hpp"
+#include "support/case_name.hpp"
 
 namespace ga {
 namespace {
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         ApproachCase{"rushing_in", {1, 0, 0}, {0, 0, 0}, {-500, 0, 0}, 0.3f, 1.0f / 60.0f},
         ApproachCase{"starting_away", {1, 0, 0}, {0, 0, 0}, {20, 0, 0}, 0.3f, 1.0f / 60.0f},
         ApproachCase{"far_target", {0, 0, 0}, {1000, 0, -1000}, {}, 1.0f, 1.0f / 30.0f}),
-    [](const auto& test) { return std::string(test.param.name); });
+    ga::test::CaseName{});
 
 TEST(SmoothDamp, AtTheTargetAtRestStaysThere) {
     Vec3 velocity{};

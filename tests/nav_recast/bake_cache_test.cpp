@@ -7,6 +7,7 @@
 
 #include "engine/nav_recast/bake_cache.hpp"
 #include "nav_fixtures.hpp"
+#include "support/case_name.hpp"
 
 namespace ga::nav::test {
 namespace {
@@ -96,7 +97,7 @@ TEST_P(BakeCacheVariation, IsANewBakeThatMatchesAFreshOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, BakeCacheVariation, ::testing::ValuesIn(kVariations),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         ga::test::CaseName{});
 
 TEST(BakeCacheTest, FailedBakesAreNotCached) {
     BakeCache cache;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "nav_fixtures.hpp"
+#include "support/case_name.hpp"
 
 namespace ga::nav::test {
 namespace {
@@ -103,7 +104,7 @@ TEST_P(RejectsBadBake, FailsWithAReasonAndNoMesh) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BadInput, RejectsBadBake, ::testing::ValuesIn(bad_bakes()),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         ga::test::CaseName{});
 
 TEST_F(NavWorldTest, FailedRebakeKeepsTheOldMeshAndAgents) {
     bake(flat_floor());

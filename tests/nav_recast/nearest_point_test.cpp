@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "nav_fixtures.hpp"
+#include "support/case_name.hpp"
 
 namespace ga::nav::test {
 namespace {
@@ -72,7 +73,7 @@ TEST_P(NearestPoint, FindsExpectedPointOrNone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NearestPoint, ::testing::ValuesIn(nearest_cases()),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         ga::test::CaseName{});
 
 // Off a corner the search box reaches the mesh before the ball does: only
 // the true distance decides.

@@ -1,6 +1,7 @@
 // Only pairs with a trigger in them are reported, and never two static
 // bodies: a static trigger inside a wall is arena dressing, not an event.
 #include "engine/physics_bullet/collision_world.hpp"
+#include "support/case_name.hpp"
 #include "test_shapes.hpp"
 
 #include <gtest/gtest.h>
@@ -79,7 +80,7 @@ const KindCase kKindCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BodyKindPairTest, ::testing::ValuesIn(kKindCases),
-                         [](const ::testing::TestParamInfo<KindCase>& param_info) { return param_info.param.name; });
+                         ga::test::CaseName{});
 
 }  // namespace
 }  // namespace ga::physics

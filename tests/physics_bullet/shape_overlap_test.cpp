@@ -4,6 +4,7 @@
 // algorithm per shape order) and both through the one-off query and through
 // a detection pass with either body as the trigger.
 #include "engine/physics_bullet/collision_world.hpp"
+#include "support/case_name.hpp"
 #include "test_shapes.hpp"
 
 #include <gtest/gtest.h>
@@ -118,7 +119,7 @@ const PairCase kPairCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ShapePairTest, ::testing::ValuesIn(kPairCases),
-                         [](const ::testing::TestParamInfo<PairCase>& param_info) { return param_info.param.name; });
+                         ga::test::CaseName{});
 
 TEST(OverlapQuery, FalseForDisabledUnknownOrSameBody) {
     CollisionWorld world;

@@ -14,11 +14,13 @@
 #include "engine/prefs_file/file_prefs_store.hpp"
 #include "engine/prefs_file/move_aside.hpp"
 #include "prefs_test_support.hpp"
+#include "support/case_name.hpp"
+#include "support/kept_log.hpp"
 
 namespace ga {
 namespace {
 
-using prefs_test::CapturingLog;
+using test::KeptLog;
 using prefs_test::TempDir;
 
 // A store file as the game would leave it, for the damage to start from.
@@ -59,7 +61,7 @@ DamageCase flipped(const char* name, std::function<std::size_t(std::size_t)> whe
 class DamagedStore : public ::testing::TestWithParam<DamageCase> {
 protected:
     TempDir dir;
-    CapturingLog log;
+    KeptLog log;
 };
 
 TEST_P(DamagedStore, IsMovedAsideReportedOnceAndReplaced) {
@@ -84,7 +86,7 @@ TEST_P(DamagedStore, IsMovedAsideReportedOnceAndReplaced) {
         store.set_int("CoinsTotal", 0);  // the game's first-run defaults
         store.flush();
     }
-    CapturingLog reopen_log;
+    KeptLog reopen_log;
     FilePrefsStore reopened(dir.path(), reopen_log);
     EXPECT_TRUE(reopen_log.lines.empty());
     EXPECT_EQ(reopened.kind_of("CoinsTotal"), Prefs::Kind::integer);
@@ -125,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                        prefs_test::write_bytes(file / "inside", {'k', 'e', 'e', 'p'});
                    }},
         DamageCase{"fifo_in_its_place", [](const auto& file, auto) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }}),
-    [](const auto& test) { return std::string(test.param.name); });
+    ga::test::CaseName{});
 
 TEST(DamagedStoreRepeat, EveryDamagedStartKeepsItsOwnAsideFile) {
     TempDir dir;
@@ -134,7 +136,7 @@ TEST(DamagedStoreRepeat, EveryDamagedStartKeepsItsOwnAsideFile) {
         const std::vector<std::uint8_t> garbage(10 + static_cast<std::size_t>(run), static_cast<std::uint8_t>('a' + run));
         prefs_test::write_bytes(dir / "prefs.dat", garbage);
         originals.push_back(prefs_test::snapshot(dir / "prefs.dat"));
-        CapturingLog log;
+        KeptLog log;
         FilePrefsStore store(dir.path(), log);
         EXPECT_EQ(log.lines.size(), 1u);
     }
@@ -154,7 +156,7 @@ TEST(DamagedStorePermissions, UnreadableFileIsMovedAside) {
     const std::string before = prefs_test::snapshot(dir / "prefs.dat");
     ASSERT_EQ(::chmod((dir / "prefs.dat").c_str(), 0), 0);
     prefs_test::run_unprivileged(dir.path(), [&] {
-        CapturingLog log;
+        KeptLog log;
         FilePrefsStore store(dir.path(), log);
         EXPECT_EQ(log.lines.size(), 1u);
         EXPECT_EQ(store.kind_of("CoinsTotal"), Prefs::Kind::absent);
@@ -172,7 +174,7 @@ TEST(DamagedStorePermissions, WhenItCannotBeMovedTheStoreStaysInMemory) {
     prefs_test::write_bytes(dir / "prefs.dat", garbage);
     prefs_test::run_unprivileged(dir.path(), [&] {
         std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-        CapturingLog log;
+        KeptLog log;
         {
             FilePrefsStore store(dir.path(), log);
             ASSERT_EQ(log.lines.size(), 1u);

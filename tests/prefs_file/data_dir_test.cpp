@@ -7,7 +7,8 @@
 
 #include "engine/prefs_file/data_dir.hpp"
 #include "engine/prefs_file/file_prefs_store.hpp"
-#include "../support/scoped_env.hpp"
+#include "support/case_name.hpp"
+#include "support/scoped_env.hpp"
 
 namespace ga {
 namespace {
@@ -39,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DataDirCase{"nothing_usable", nullptr, nullptr, ""},
                       DataDirCase{"relative_home", nullptr, "home/ada", ""},
                       DataDirCase{"empty_home", "", "", ""}),
-    [](const auto& test) { return std::string(test.param.name); });
+    ga::test::CaseName{});
 
 using test_support::ScopedEnv;
 

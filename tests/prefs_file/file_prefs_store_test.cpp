@@ -20,11 +20,12 @@
 #include "engine/prefs_file/file_prefs_store.hpp"
 #include "engine/prefs_file/memory_prefs.hpp"
 #include "prefs_test_support.hpp"
+#include "support/kept_log.hpp"
 
 namespace ga {
 namespace {
 
-using prefs_test::CapturingLog;
+using test::KeptLog;
 using prefs_test::TempDir;
 
 class FileStore : public ::testing::Test {
@@ -32,7 +33,7 @@ protected:
     std::unique_ptr<FilePrefsStore> open() { return std::make_unique<FilePrefsStore>(dir.path(), log); }
 
     TempDir dir;
-    CapturingLog log;
+    KeptLog log;
 };
 
 struct RoundTripCase {
@@ -134,7 +135,7 @@ TEST_F(FileStore, NothingIsWrittenUntilSomethingChanges) {
 
 TEST(FileStoreDirectory, MissingDirectoriesAreCreatedPrivate) {
     TempDir root;
-    CapturingLog log;
+    KeptLog log;
     const auto dir = root / "a" / "b" / "grab-arena";
     {
         FilePrefsStore store(dir, log);
@@ -234,7 +235,7 @@ TEST_F(FileStore, AFrameReplacesTheFileOnceHoweverManyWrites) {
 
 TEST_F(FileStore, TwoStoresInOneProcessKeepTheirOwnValues) {
     TempDir other;
-    CapturingLog other_log;
+    KeptLog other_log;
     {
         auto mine = open();
         FilePrefsStore theirs(other.path(), other_log);
@@ -326,7 +327,7 @@ TEST_P(FileStoreWriteFault, IsLoggedOnceKeepsTheOldFileAndRecovers) {
     EXPECT_EQ(log.lines.size(), 2u);
     store.reset();
 
-    CapturingLog reopen_log;
+    KeptLog reopen_log;
     EXPECT_EQ(FilePrefsStore(dir.path(), reopen_log).get_int("Coins"), 11);
     EXPECT_TRUE(reopen_log.lines.empty()) << reopen_log.lines.front();
 }
@@ -362,7 +363,7 @@ TEST_F(FileStore, ReadOnlyDirectoryFailsQuietlyAfterOneLine) {
         store->flush();
     }
     prefs_test::run_unprivileged(dir.path(), [&] {
-        CapturingLog child_log;
+        KeptLog child_log;
         FilePrefsStore store(dir.path(), child_log);
         std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         for (int frame = 0; frame < 5; ++frame) {
@@ -381,7 +382,7 @@ TEST_F(FileStore, ReadOnlyDirectoryFailsQuietlyAfterOneLine) {
 
 TEST(FileStoreDirectory, UncreatableDirectoryLeavesAWorkingMemoryStore) {
     TempDir root;
-    CapturingLog log;
+    KeptLog log;
     prefs_test::write_bytes(root / "file", {'x'});
     FilePrefsStore store(root / "file" / "grab-arena", log);
     ASSERT_EQ(log.lines.size(), 1u);

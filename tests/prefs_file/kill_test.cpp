@@ -18,6 +18,7 @@
 
 #include "engine/prefs_file/file_prefs_store.hpp"
 #include "prefs_test_support.hpp"
+#include "support/kept_log.hpp"
 
 namespace ga {
 namespace {
@@ -133,7 +134,7 @@ TEST(PrefsKill, StoreIsAlwaysOneCompleteGenerationAfterSigkill) {
         ASSERT_TRUE(alive) << "iteration " << i << ": the writer died on its own, status " << status;
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped on its own: " << status;
 
-        prefs_test::CapturingLog log;
+        test::KeptLog log;
         const FilePrefsStore store(dir.path(), log);
         ASSERT_TRUE(log.lines.empty()) << "iteration " << i << ": " << log.lines.front();
         const std::string problem = check_generation(store);

@@ -9,6 +9,7 @@
 #include "engine/prefs_file/file_prefs_store.hpp"
 #include "engine/prefs_file/memory_prefs.hpp"
 #include "prefs_test_support.hpp"
+#include "support/kept_log.hpp"
 
 namespace ga {
 namespace {
@@ -24,7 +25,7 @@ struct BackendFactory<MemoryPrefs> {
 template <>
 struct BackendFactory<FilePrefsStore> {
     prefs_test::TempDir dir;
-    prefs_test::CapturingLog log;
+    test::KeptLog log;
     std::unique_ptr<Prefs> make() { return std::make_unique<FilePrefsStore>(dir.path(), log); }
 };
 

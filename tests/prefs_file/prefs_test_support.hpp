@@ -1,6 +1,6 @@
-// Helpers the preference-store tests share: a scratch directory, a log that
-// remembers its lines, whole-file reads and writes, and a way to run a check
-// without root's power to ignore file permissions.
+// Helpers the preference-store tests share: a scratch directory, whole-file
+// reads and writes, and a way to run a check without root's power to ignore
+// file permissions.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/prefs_file/file_calls.hpp"
-#include "platform/log.hpp"
 
 namespace ga::prefs_test {
 
@@ -31,12 +30,6 @@ public:
 
 private:
     std::filesystem::path path_;
-};
-
-class CapturingLog final : public Log {
-public:
-    void error(std::string_view line) override { lines.emplace_back(line); }
-    std::vector<std::string> lines;
 };
 
 // The real file calls, except that while `failing` is set the call of

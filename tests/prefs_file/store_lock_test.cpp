@@ -12,21 +12,22 @@
 
 #include "engine/prefs_file/file_prefs_store.hpp"
 #include "prefs_test_support.hpp"
+#include "support/kept_log.hpp"
 
 namespace ga {
 namespace {
 
-using prefs_test::CapturingLog;
+using test::KeptLog;
 using prefs_test::TempDir;
 
 TEST(StoreLock, ASecondStoreReadsTheSavedValuesButNeverWrites) {
     TempDir dir;
-    CapturingLog first_log;
+    KeptLog first_log;
     auto first = std::make_unique<FilePrefsStore>(dir.path(), first_log);
     first->set_int("CoinsTotal", 5);
     first->flush();
 
-    CapturingLog second_log;
+    KeptLog second_log;
     auto second = std::make_unique<FilePrefsStore>(dir.path(), second_log);
     ASSERT_EQ(second_log.lines.size(), 1u);
     const std::string& line = second_log.lines[0];
@@ -47,7 +48,7 @@ TEST(StoreLock, ASecondStoreReadsTheSavedValuesButNeverWrites) {
     first.reset();
     EXPECT_TRUE(first_log.lines.empty());
 
-    CapturingLog third_log;
+    KeptLog third_log;
     FilePrefsStore third(dir.path(), third_log);
     EXPECT_TRUE(third_log.lines.empty()) << "the first store let go of the directory";
     EXPECT_TRUE(third.persistent());
@@ -82,7 +83,7 @@ TEST(StoreLock, IsHeldAcrossProcessesAndDroppedWhenTheHolderIsKilled) {
     ::close(ready[0]);
 
     {
-        CapturingLog log;
+        KeptLog log;
         FilePrefsStore store(dir.path(), log);
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_NE(log.lines[0].find("process " + std::to_string(child) + ")"), std::string::npos) << log.lines[0];
@@ -93,7 +94,7 @@ TEST(StoreLock, IsHeldAcrossProcessesAndDroppedWhenTheHolderIsKilled) {
     ASSERT_EQ(::kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    CapturingLog log;
+    KeptLog log;
     FilePrefsStore store(dir.path(), log);
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
     EXPECT_TRUE(store.persistent());

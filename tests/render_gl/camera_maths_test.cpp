@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.hpp"
+
 namespace ga::gfx {
 namespace {
 
@@ -95,7 +97,7 @@ TEST_P(CameraMapping, NearAndFarPlanesBoundTheDepthRange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cameras, CameraMapping, ::testing::ValuesIn(camera_cases()),
-                         [](const auto& case_info) { return case_info.param.name; });
+                         ga::test::CaseName{});
 
 TEST(CameraConvention, ForwardIsPlusZRightIsPlusXUpIsPlusY) {
     CameraView c;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "app/game_instance.hpp"
 #include "app/play_loop.hpp"
 #include "display_env.hpp"
+#include "own_events.hpp"
 #include "engine/headless/null_renderer.hpp"
 #include "engine/render_gl/renderer.hpp"
 #include "game/match/instantiate_player.hpp"
@@ -74,6 +76,7 @@ class MatchPlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         GA_OPEN_TEST_WINDOW(window, kW, kH);
+        own_events.emplace();
         std::string error;
         renderer = std::make_unique<gfx::GlRenderer>();
         ASSERT_TRUE(renderer->init(error)) << error;
@@ -91,6 +94,7 @@ protected:
         loop.reset();
         renderer.reset();
         game.reset();
+        own_events.reset();
         window.close();
     }
     void frames(int n) {
@@ -115,10 +119,11 @@ protected:
             e.button.x = x;
             e.button.y = kH - 1 - y_from_bottom;
         }
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        ASSERT_EQ(test::OwnEventsOnly::push(e), 1) << SDL_GetError();
     }
 
     platform_sdl::SdlWindow window;
+    std::optional<test::OwnEventsOnly> own_events;
     std::unique_ptr<gfx::GlRenderer> renderer;
     std::unique_ptr<GameInstance> game;
     std::unique_ptr<PlayLoop> loop;

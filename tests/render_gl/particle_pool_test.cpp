@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "case_name.hpp"
+#include "support/case_name.hpp"
 
 namespace ga::gfx {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "app/play_clock.hpp"
 #include "app/play_screenshot.hpp"
-#include "case_name.hpp"
+#include "support/case_name.hpp"
 
 namespace ga {
 namespace {

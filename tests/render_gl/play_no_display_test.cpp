@@ -7,7 +7,7 @@
 
 #include "app/command_line.hpp"
 #include "app/play_window.hpp"
-#include "../support/scoped_env.hpp"
+#include "support/scoped_env.hpp"
 
 namespace ga {
 namespace {

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/play_loop.hpp"
 #include "display_env.hpp"
+#include "own_events.hpp"
 #include "engine/render_gl/renderer.hpp"
 #include "platform/ui.hpp"
 #include "png_image.hpp"
@@ -25,6 +27,7 @@ protected:
 
     void SetUp() override {
         GA_OPEN_TEST_WINDOW(window, kW, kH);
+        own_events.emplace();
         std::string error;
         renderer = std::make_unique<gfx::GlRenderer>();
         ASSERT_TRUE(renderer->init(error)) << error;
@@ -42,6 +45,7 @@ protected:
     void TearDown() override {
         loop.reset();
         renderer.reset();
+        own_events.reset();
         window.close();
     }
 
@@ -60,7 +64,7 @@ protected:
         e.button.clicks = 1;
         e.button.x = static_cast<int>(x);
         e.button.y = kH - 1 - static_cast<int>(y);
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        ASSERT_EQ(test::OwnEventsOnly::push(e), 1) << SDL_GetError();
     }
     void click(float x, float y) {
         push_button(SDL_MOUSEBUTTONDOWN, x, y);
@@ -75,25 +79,26 @@ protected:
         e.key.state = SDL_PRESSED;
         e.key.keysym.sym = key;
         e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        ASSERT_EQ(test::OwnEventsOnly::push(e), 1) << SDL_GetError();
     }
     void push_text(const char* utf8) {
         SDL_Event e{};
         e.type = SDL_TEXTINPUT;
         e.text.windowID = window.window_id();
         SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << "text input is off: " << SDL_GetError();
+        ASSERT_EQ(test::OwnEventsOnly::push(e), 1) << "text input is off: " << SDL_GetError();
     }
     void push_window_event(SDL_WindowEventID id) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.windowID = window.window_id();
         e.window.event = static_cast<Uint8>(id);
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        ASSERT_EQ(test::OwnEventsOnly::push(e), 1) << SDL_GetError();
     }
     std::vector<std::int32_t>& chosen() { return world.component<test::ChoiceRecorder>("Receiver").chosen; }
 
     platform_sdl::SdlWindow window;
+    std::optional<test::OwnEventsOnly> own_events;
     std::unique_ptr<gfx::GlRenderer> renderer;
     test::SceneFixture world;
     GameInstance game{*world.engine};

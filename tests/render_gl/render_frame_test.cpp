@@ -9,6 +9,7 @@
 #include "engine/render_gl/renderer.hpp"
 #include "engine/window_sdl/sdl_window.hpp"
 #include "png_image.hpp"
+#include "support/case_name.hpp"
 
 namespace ga::gfx {
 namespace {
@@ -134,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CameraCase{"straight", {0, 0, 0}, Quat::identity(), 60},
                       CameraCase{"overview", {0, 10, -12}, look_rotation(Vec3{0, -10, 12}), 60},
                       CameraCase{"yawed_and_rolled", {4, 2, 3}, from_euler_degrees({-15, 120, 20}), 45}),
-    [](const auto& case_info) { return case_info.param.name; });
+    ga::test::CaseName{});
 
 TEST_F(RenderFrameTest, DepthTestHidesFartherOpaqueMeshes) {
     add_mesh(Primitive::box, {0, 0, 0}, {0, 1, 0, 1});

@@ -16,14 +16,9 @@
 #include "platform/fields.hpp"
 #include "platform/log.hpp"
 #include "platform/ui.hpp"
+#include "support/kept_log.hpp"
 
 namespace ga::test {
-
-class KeptLog final : public Log {
-public:
-    void error(std::string_view line) override { lines.emplace_back(line); }
-    std::vector<std::string> lines;
-};
 
 class SceneFixture {
 public:

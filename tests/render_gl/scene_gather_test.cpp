@@ -12,8 +12,8 @@
 #include "platform/ui.hpp"
 #include "scene_fixture.hpp"
 #include "../core/ui_scene.hpp"
+#include "support/case_name.hpp"
 #include "world_scene.hpp"
-#include "case_name.hpp"
 
 namespace ga::gfx {
 namespace {

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/case_name.hpp"
+
 namespace ga::platform_sdl {
 namespace {
 
@@ -91,7 +93,7 @@ TEST_P(TouchPhases, FollowTheScript) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, TouchPhases, ::testing::ValuesIn(touch_cases()),
-                         [](const auto& case_info) { return case_info.param.name; });
+                         ga::test::CaseName{});
 
 TEST(TouchTracker, PositionsFollowTheLatestEvent) {
     TouchTracker t;

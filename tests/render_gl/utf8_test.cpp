@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/case_name.hpp"
+
 namespace ga::gfx {
 namespace {
 
@@ -40,7 +42,7 @@ TEST_P(Utf8Decoding, GivesCodePointsOrOneReplacementPerBadByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Utf8Decoding, ::testing::ValuesIn(utf8_cases()),
-                         [](const auto& case_info) { return case_info.param.name; });
+                         ga::test::CaseName{});
 
 }  // namespace
 }  // namespace ga::gfx

@@ -7,7 +7,7 @@
 
 #include "display_env.hpp"
 #include "engine/window_sdl/sdl_window.hpp"
-#include "../support/scoped_env.hpp"
+#include "support/scoped_env.hpp"
 
 namespace ga::platform_sdl {
 namespace {

@@ -15,16 +15,10 @@
 #include "engine/core/component_registry.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/scene_impl.hpp"
-#include "platform/log.hpp"
 #include "platform/prefs.hpp"
+#include "support/kept_log.hpp"
 
 namespace ga::test {
-
-class KeepLog final : public Log {
-public:
-    void error(std::string_view line) override { lines.emplace_back(line); }
-    std::vector<std::string> lines;
-};
 
 class MapPrefs final : public Prefs {
 public:
@@ -92,7 +86,7 @@ public:
     ComponentRegistry registry;
     AssetLibrary assets;
     MapPrefs prefs;
-    KeepLog log;
+    KeptLog log;
     std::unique_ptr<Engine> engine;
 };
 

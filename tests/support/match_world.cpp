@@ -1,4 +1,4 @@
-#include "match_world.hpp"
+#include "support/match_world.hpp"
 
 namespace ga::test {
 

@@ -1,17 +1,18 @@
+// A log that keeps every line it is given, for tests to read back.
 #pragma once
-
-#include "platform/log.hpp"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace ga::audio::checks {
+#include "platform/log.hpp"
 
-class CapturingLog final : public Log {
+namespace ga::test {
+
+class KeptLog final : public Log {
 public:
     void error(std::string_view line) override { lines.emplace_back(line); }
     std::vector<std::string> lines;
 };
 
-}  // namespace ga::audio::checks
+}  // namespace ga::test

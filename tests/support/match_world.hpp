@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "../core/test_world.hpp"
 #include "app/game_components.hpp"
 #include "app/game_instance.hpp"
 #include "engine/core/scene_impl.hpp"
@@ -12,6 +11,7 @@
 #include "engine/physics_bullet/bullet_collision_backend.hpp"
 #include "game/match/instantiate_player.hpp"
 #include "game/progress/first_run.hpp"
+#include "support/test_world.hpp"
 
 namespace ga::test {
 
@@ -53,7 +53,7 @@ public:
     ComponentRegistry registry;
     const AssetLibrary& assets = shared_assets();
     MapPrefs prefs;
-    KeepLog log;
+    KeptLog log;
     std::unique_ptr<Engine> engine;
 };
 

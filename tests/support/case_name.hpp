@@ -1,4 +1,5 @@
-// Test names for parameterised cases that carry a `name`.
+// Test names for tables of cases whose rows carry a `name`:
+//     INSTANTIATE_TEST_SUITE_P(Group, SomeTest, ::testing::ValuesIn(kCases), CaseName{});
 #pragma once
 
 #include <gtest/gtest.h>

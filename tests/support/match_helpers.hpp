@@ -17,10 +17,10 @@
 #include "game/match_display/win_lose_text.hpp"
 #include "game/progress/int_array_store.hpp"
 #include "game/progress/pref_keys.hpp"
-#include "match_world.hpp"
 #include "platform/navigation.hpp"
 #include "platform/physics.hpp"
 #include "platform/rendering.hpp"
+#include "support/match_world.hpp"
 
 namespace ga::test {
 
@@ -92,12 +92,6 @@ inline void park_apart(MatchWorld& w) {
 
 inline ManageAudio& audio(MatchWorld& w) { return *w.engine->scene()->find_component<ManageAudio>(); }
 inline Win_Lose_Text& tally(MatchWorld& w) { return *w.engine->scene()->find_component<Win_Lose_Text>(); }
-
-// Test names for tables of cases whose rows start with a `name`.
-template <class Case>
-std::string case_name(const ::testing::TestParamInfo<Case>& row) {
-    return row.param.name;
-}
 
 // Starts a match in which every character is of kind k: the player picks it
 // and it is the only character owned, so the bots draw it too. The first
