@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "game/indices.hpp"
 #include "game/match/instantiate_player.hpp"
 #include "platform/camera.hpp"
 #include "platform/navigation.hpp"
@@ -83,7 +84,7 @@ void Autopilot::steer(Scene& scene, Vec2 screen, float dt, HeldTouch& finger) {
     const auto* director = scene.find_component<InstantiatePlayer>();
     const Camera* camera = main_camera(scene);
     if (!director || !camera || !director->activePlayer) return lift();
-    Object* player = director->otherPlayers[0];
+    Object* player = director->otherPlayers[slots::kPlayer];
     if (!player || !player->active_self()) return lift();
 
     const Vec3 me = player->position();

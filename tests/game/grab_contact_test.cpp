@@ -127,7 +127,7 @@ TEST_F(GrabContactTest, OnceTheZoneHasSeenTheAnyKindPhaseItKeepsItsRule) {
 TEST_F(GrabContactTest, EveryCountedContactStartsAnAbsorbOfItsOwn) {
     const std::size_t before = running();
     zone().on_trigger_enter(body_collider(w.slot(2)));
-    zone().on_trigger_enter(*w.slot(2).child(InstantiatePlayer::kKindChildB)->get_component<Collider>());
+    zone().on_trigger_enter(*w.slot(2).child(character::kKindChildB)->get_component<Collider>());
     EXPECT_EQ(running(), before + 2) << "both kind-tagged parts start a sequence of their own";
 }
 

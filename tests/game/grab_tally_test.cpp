@@ -25,8 +25,8 @@ protected:
     }
     float& flag(std::size_t s) { return detect_col(w.slot(s)).coinsPlayerWithCone[s]; }
     void grab(std::size_t s) { flag(s) = 1.0f; }
-    bool star(std::size_t s) { return w.slot(s).find_child("star")->active_self(); }
-    bool crown(std::size_t s) { return w.slot(s).find_child("king")->active_self(); }
+    bool star(std::size_t s) { return w.slot(s).find_child(character::kStar)->active_self(); }
+    bool crown(std::size_t s) { return w.slot(s).find_child(character::kCrown)->active_self(); }
     const std::string& label() { return tally(w)._activePlayerCoins->text; }
     std::array<int, 6> counts() {
         std::array<int, 6> out{};

@@ -20,7 +20,7 @@ protected:
         std::size_t s = 0;
         for (float v : k) d().plPrefabNo[s++] = v;
     }
-    bool open(std::size_t s) { return world.slot(s).child(InstantiatePlayer::kGrabZoneChild)->active_self(); }
+    bool open(std::size_t s) { return world.slot(s).child(character::kGrabZone)->active_self(); }
     // The reaches the next call will draw, one per slot in slot order.
     std::vector<float> next_draws(float lo = 0.95f, float hi = 1.05f) {
         Random copy = world.engine->random();
@@ -108,7 +108,7 @@ TEST_F(GrabZoneTest, AbsorbedCharactersZonesAreClosedAndDistanceZeroNeverCounts)
     d().CalculateDistances(0.95f, 1.05f);
     ASSERT_TRUE(open(2));
     world.slot(2).set_active(false);
-    world.slot(2).child(InstantiatePlayer::kGrabZoneChild)->set_active(true);
+    world.slot(2).child(character::kGrabZone)->set_active(true);
     d().CalculateDistances(0.95f, 1.05f);
     EXPECT_FALSE(open(2));
     EXPECT_FALSE(open(1)) << "its only partner is gone";

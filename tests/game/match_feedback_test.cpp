@@ -158,7 +158,7 @@ TEST_F(MatchFeedbackTest, AnAbsorbEndsInOneBurstOfTheAbsorbedCharactersColour) {
     }
     ASSERT_FALSE(w.slot(2).active_self()) << "absorbed";
     EXPECT_EQ(burst(2).bursts_requested(), before + 1);
-    Color body = w.slot(2).child(InstantiatePlayer::kKindChildA)->get_component<Renderer>()->color;
+    Color body = w.slot(2).child(character::kKindChildA)->get_component<Renderer>()->color;
     body.a = 1.0f;
     EXPECT_EQ(burst(2).color, body);
     EXPECT_LT(distance(burst(2).object().position(),

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "game/audio/manage_audio.hpp"
+#include "game/indices.hpp"
 #include "game/match/detect_col.hpp"
 #include "game/match/instantiate_player.hpp"
 #include "game/match_display/win_lose_text.hpp"
@@ -24,11 +25,11 @@
 
 namespace ga::test {
 
-inline Object& grab_zone(Object& character) { return *character.child(InstantiatePlayer::kGrabZoneChild); }
+inline Object& grab_zone(Object& character) { return *character.child(character::kGrabZone); }
 inline DetectCol& detect_col(Object& character) { return *grab_zone(character).get_component<DetectCol>(); }
 // The collider on child 0, which carries the kind tag.
 inline Collider& body_collider(Object& character) {
-    return *character.child(InstantiatePlayer::kKindChildA)->get_component<Collider>();
+    return *character.child(character::kKindChildA)->get_component<Collider>();
 }
 inline Renderer& own_renderer(Object& o) { return *o.get_component<Renderer>(); }
 inline float own_alpha(Object& o) { return own_renderer(o).material_color().a; }
@@ -36,8 +37,8 @@ inline float own_alpha(Object& o) { return own_renderer(o).material_color().a; }
 // Gives slot s the kind k: the kind tags of children 0 and 1 and plPrefabNo,
 // as set-up would have written them.
 inline void set_kind(MatchWorld& w, std::size_t s, int k) {
-    w.slot(s).child(InstantiatePlayer::kKindChildA)->set_tag(std::to_string(k));
-    w.slot(s).child(InstantiatePlayer::kKindChildB)->set_tag(std::to_string(k));
+    w.slot(s).child(character::kKindChildA)->set_tag(std::to_string(k));
+    w.slot(s).child(character::kKindChildB)->set_tag(std::to_string(k));
     w.director().plPrefabNo[s] = static_cast<float>(k);
 }
 
@@ -84,7 +85,7 @@ inline std::size_t renderer_count(Object& character) {
 // Puts the six characters on a circle of radius 4 around the arena's middle,
 // 4 units apart: far beyond any reach, clear of the pillars.
 inline void park_apart(MatchWorld& w) {
-    for (std::size_t s = 0; s < InstantiatePlayer::kRosterSize; ++s) {
+    for (std::size_t s = 0; s < slots::kRosterSize; ++s) {
         const float a = 1.0471976f * static_cast<float>(s);
         w.slot(s).set_position({4.0f * std::cos(a), 0.0f, 4.0f * std::sin(a)});
     }

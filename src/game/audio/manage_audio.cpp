@@ -1,5 +1,6 @@
 #include "game/audio/manage_audio.hpp"
 
+#include "game/indices.hpp"
 #include "game/progress/pref_keys.hpp"
 #include "platform/audio.hpp"
 #include "platform/fields.hpp"
@@ -9,8 +10,6 @@
 namespace ga {
 
 namespace {
-constexpr int kMenuScene = 0;
-constexpr int kMatchScene = 1;
 constexpr float kMusicVolume = 0.1f;
 constexpr float kLoudEffectVolume = 0.2f;  // not-enough-stars, player absorbed
 constexpr float kWinPitch = 1.5f;
@@ -37,60 +36,60 @@ void ManageAudio::visit_fields(FieldVisitor& v) {
 void ManageAudio::on_start() {
     const int scene_index = services().scenes().active_build_index();
     const std::int32_t sound = services().prefs().get_int(keys::kEnableSound);
-    if (scene_index == kMenuScene && sound == 1) PlayLongSound(entry(_menuSounds, 0));
-    if (scene_index == kMatchScene && sound == 1) PlayLongSound(entry(_inGameSounds, 0));
+    if (scene_index == scenes::kMenu && sound == 1) PlayLongSound(entry(_menuSounds, menu_clips::kMusic));
+    if (scene_index == scenes::kMatch && sound == 1) PlayLongSound(entry(_inGameSounds, match_clips::kMusic));
 }
 
 void ManageAudio::on_after_frame() {
     const int scene_index = services().scenes().active_build_index();
     const std::int32_t sound = services().prefs().get_int(keys::kEnableSound);
-    if (scene_index == kMenuScene && sound == 1) {
+    if (scene_index == scenes::kMenu && sound == 1) {
         if (_buttonPressed == 1) {
-            PlayShortSound(entry(_menuSounds, 1));
+            PlayShortSound(entry(_menuSounds, menu_clips::kClick));
             _buttonPressed = 0;
         }
         if (_notEnoughStar == 1) {
-            PlayShortSound(entry(_menuSounds, 2));
+            PlayShortSound(entry(_menuSounds, menu_clips::kNotEnoughStars));
             _notEnoughStar = 0;
         }
         if (_backgroundSound == 1) {
-            if (object().get_component<AudioSource>() != nullptr) PlayLongSound(entry(_menuSounds, 0));
-            else UnmuteLongSound(entry(_menuSounds, 0));
+            if (object().get_component<AudioSource>() != nullptr) PlayLongSound(entry(_menuSounds, menu_clips::kMusic));
+            else UnmuteLongSound(entry(_menuSounds, menu_clips::kMusic));
             _backgroundSound = 0;
         }
         return;
     }
-    if (scene_index == kMatchScene && sound == 1) {
+    if (scene_index == scenes::kMatch && sound == 1) {
         if (_similarPlayer == 1) {
-            PlayLongSound(entry(_inGameSounds, 0));
+            PlayLongSound(entry(_inGameSounds, match_clips::kMusic));
             _similarPlayer = 0;
         } else if (_similarPlayer == 0 && _anyPlayer == 1) {
-            MuteLongSound(entry(_inGameSounds, 0));  // the match music runs on the first source
+            MuteLongSound(entry(_inGameSounds, match_clips::kMusic));  // the match music runs on the first source
         }
         if (_anyPlayer == 1) {
-            PlayLongSound(entry(_inGameSounds, 1));
+            PlayLongSound(entry(_inGameSounds, match_clips::kAnyKindMusic));
             _anyPlayer = 0;
         }
         if (_slurp == 1) {
-            PlayShortSound(entry(_inGameSounds, 2));
+            PlayShortSound(entry(_inGameSounds, match_clips::kSlurp));
             _slurp = 0;
         }
         if (_myPlayerKilled == 1) {
-            PlayShortSound(entry(_inGameSounds, 3));
+            PlayShortSound(entry(_inGameSounds, match_clips::kPlayerAbsorbed));
             _myPlayerKilled = 0;
         }
         if (_buttonPressed == 1) {
-            PlayShortSound(entry(_menuSounds, 1));
+            PlayShortSound(entry(_menuSounds, menu_clips::kClick));
             _buttonPressed = 0;
         }
         if (_myPlayerWon == 1) {
-            PlayShortSound(entry(_inGameSounds, 4));
+            PlayShortSound(entry(_inGameSounds, match_clips::kPlayerWon));
             _myPlayerWon = 0;
         }
         return;
     }
-    if (scene_index == kMenuScene && sound == 0) {
-        MuteLongSound(entry(_menuSounds, 0));
+    if (scene_index == scenes::kMenu && sound == 0) {
+        MuteLongSound(entry(_menuSounds, menu_clips::kMusic));
         mute_every_music_source();
     }
 }
@@ -122,10 +121,10 @@ void ManageAudio::PlayShortSound(const AudioClip* _sound_) {
     source.clip = _sound_;
     Random& random = services().random();
     // Clips are told apart by identity with the list entries.
-    if (_sound_ == entry(_menuSounds, 2) || _sound_ == entry(_inGameSounds, 3)) {
+    if (_sound_ == entry(_menuSounds, menu_clips::kNotEnoughStars) || _sound_ == entry(_inGameSounds, match_clips::kPlayerAbsorbed)) {
         source.pitch = random.range(LowPitch, HighPitch);
         source.volume = kLoudEffectVolume;
-    } else if (_sound_ == entry(_inGameSounds, 4)) {
+    } else if (_sound_ == entry(_inGameSounds, match_clips::kPlayerWon)) {
         source.pitch = kWinPitch;
         source.volume = kWinVolume;
     } else {

@@ -20,8 +20,9 @@ class ManageAudio : public Component {
 public:
     static constexpr std::string_view kTypeName = "ManageAudio";
 
-    // Set in the scene. Menu: music, click, not-enough-stars. Match: music,
-    // any-kind-phase music, slurp, player absorbed, player won.
+    // Set in the scene (entries by name: game/indices.hpp). Menu: music,
+    // click, not-enough-stars. Match: music, any-kind-phase music, slurp,
+    // player absorbed, player won.
     std::vector<const AudioClip*> _menuSounds;
     std::vector<const AudioClip*> _inGameSounds;
     // Request flags: 1 pending, 0 none. Flags, not counters.

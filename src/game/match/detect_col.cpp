@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "game/audio/manage_audio.hpp"
+#include "game/indices.hpp"
 #include "game/match/instantiate_player.hpp"
 #include "platform/fields.hpp"
 #include "platform/physics.hpp"
@@ -34,7 +35,7 @@ void DetectCol::on_start() {
     scaleHitPlayer = {0.5f, 0.5f, 0.5f};
     scalePlayerWithCone = {0.07f, 0.07f, 0.0f};
     const auto* director = scene().find_component<InstantiatePlayer>();
-    const std::size_t roster = director ? director->otherPlayers.size() : InstantiatePlayer::kRosterSize;
+    const std::size_t roster = director ? director->otherPlayers.size() : slots::kRosterSize;
     coinsPlayerWithCone.assign(roster, 0.0f);
     noSimilarPlayers = director ? director->noMoreSimilarPlayers : false;
     playerToFade.assign(roster, nullptr);
@@ -59,7 +60,7 @@ void DetectCol::on_trigger_enter(Collider& other) {
     Object* grabber = object().parent();
     if (!grabber) return;
 
-    const Object* kind_child = grabber->child(InstantiatePlayer::kKindChildB);
+    const Object* kind_child = grabber->child(character::kKindChildB);
     if (!kind_child) return;
     const std::string& K = kind_child->tag();
     const std::string& C = hit.tag();
@@ -82,11 +83,11 @@ Sequence DetectCol::IncreaseFade(float aValue, float aTime, Object* PlayerWithCo
     std::size_t filled = 0;
     if (Renderer* r = own_renderer(HitPlayer)) start_alpha[0] = r->material_color().a;
     filled = 1;
-    Object* grow_a = PlayerWithCone->child(InstantiatePlayer::kKindChildA);
-    Object* grow_b = PlayerWithCone->child(InstantiatePlayer::kKindChildB);
-    Object* grab_zone = PlayerWithCone->child(InstantiatePlayer::kGrabZoneChild);
+    Object* grow_a = PlayerWithCone->child(character::kKindChildA);
+    Object* grow_b = PlayerWithCone->child(character::kKindChildB);
+    Object* grab_zone = PlayerWithCone->child(character::kGrabZone);
 
-    if (PlayerWithCone->tag() == "0" && !slurpEnable) {
+    if (PlayerWithCone->tag() == slots::kPlayerTag && !slurpEnable) {
         if (auto* audio = scene().find_component<ManageAudio>()) audio->_slurp = 1;
         slurpEnable = true;
     }
@@ -115,7 +116,7 @@ Sequence DetectCol::IncreaseFade(float aValue, float aTime, Object* PlayerWithCo
     // Animation phase: the fade is absolute, pull, shrink and growth relative.
     for (;;) {
         if (!(t < aTime)) co_return;
-        if (Object* their_zone = HitPlayer->child(InstantiatePlayer::kGrabZoneChild)) their_zone->set_active(false);
+        if (Object* their_zone = HitPlayer->child(character::kGrabZone)) their_zone->set_active(false);
         for (std::size_t i = 0; i < start_alpha.size(); ++i) {
             Renderer* r = i == 0 ? own_renderer(HitPlayer) : own_renderer(HitPlayer->child(i - 1));
             if (r) {
@@ -145,7 +146,7 @@ Sequence DetectCol::IncreaseFade(float aValue, float aTime, Object* PlayerWithCo
                 if (s >= 0 && static_cast<std::size_t>(s) < coinsPlayerWithCone.size())
                     coinsPlayerWithCone[static_cast<std::size_t>(s)] = 1.0f;
             }
-            if (PlayerWithCone->tag() == "0") slurpEnable = false;
+            if (PlayerWithCone->tag() == slots::kPlayerTag) slurpEnable = false;
         }
         co_await next_frame();
         t += services().time().delta / aTime;

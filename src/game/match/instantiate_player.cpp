@@ -42,8 +42,8 @@ std::int32_t InstantiatePlayer::checked_selection(std::string_view key, std::siz
 }
 
 void InstantiatePlayer::on_create() {
-    nav.assign(kRosterSize - 1, Handle<NavMeshAgent>{});
-    plPrefabNo = SharedArray<float>::make(kRosterSize, 0.0f);
+    nav.assign(slots::kBotCount, Handle<NavMeshAgent>{});
+    plPrefabNo = SharedArray<float>::make(slots::kRosterSize, 0.0f);
     if (attack) attack->set_active(false);
 
     InstArena(_arenas, checked_selection(keys::kArenaSelected, _arenas.size()), _navMeshSurface.get());
@@ -51,13 +51,13 @@ void InstantiatePlayer::on_create() {
     activePlayerRandom = checked_selection(keys::kPlayerSelected, myPrefabPlayers.size());
     activePlayer = &scene().instantiate(*myPrefabPlayers[static_cast<std::size_t>(activePlayerRandom)],
                                         object().position(), Quat::identity());
-    plPrefabNo[0] = static_cast<float>(activePlayerRandom);
-    otherPlayers[0] = activePlayer;
+    plPrefabNo[slots::kPlayer] = static_cast<float>(activePlayerRandom);
+    otherPlayers[slots::kPlayer] = activePlayer;
 
     const std::string kind = std::to_string(activePlayerRandom);
-    activePlayer->set_tag("0");
-    activePlayer->child(kKindChildA)->set_tag(kind);
-    activePlayer->child(kKindChildB)->set_tag(kind);
+    activePlayer->set_tag(slots::kPlayerTag);
+    activePlayer->child(character::kKindChildA)->set_tag(kind);
+    activePlayer->child(character::kKindChildB)->set_tag(kind);
 
     // Only the player's agent is retuned; bots keep their template values.
     if (NavMeshAgent* agent = activePlayer->get_component<NavMeshAgent>()) {
@@ -92,19 +92,19 @@ void InstantiatePlayer::on_enable() {
         }
     }
 
-    InstOtherPlayers(static_cast<std::int32_t>(kRosterSize) - 1, activePlayerRandom, available, count);
-    InstNavMeshAgents(static_cast<std::int32_t>(kRosterSize) - 1);
+    InstOtherPlayers(static_cast<std::int32_t>(slots::kBotCount), activePlayerRandom, available, count);
+    InstNavMeshAgents(static_cast<std::int32_t>(slots::kBotCount));
 }
 
 void InstantiatePlayer::on_frame() {
-    Object* player = otherPlayers[0];
+    Object* player = otherPlayers[slots::kPlayer];
     const bool player_active = player && player->active_self();
     auto* audio = scene().find_component<ManageAudio>();
 
     // 1. Counting: active bots, and active bots of the player's kind.
     countActivePlayers = 0;
     std::int32_t activeBots = 0;
-    for (std::size_t j = 1; j < otherPlayers.size(); ++j) {
+    for (std::size_t j = slots::kFirstBot; j < otherPlayers.size(); ++j) {
         if (!player_active) {
             activeBots = 0;
             continue;
@@ -112,7 +112,8 @@ void InstantiatePlayer::on_frame() {
         Object* bot = otherPlayers[j];
         if (!bot || !bot->active_self()) continue;
         // Same kind: the kind tags of children 0 compared as text.
-        if (bot->child(kKindChildA)->tag() == player->child(kKindChildA)->tag()) ++countActivePlayers;
+        if (bot->child(character::kKindChildA)->tag() == player->child(character::kKindChildA)->tag())
+            ++countActivePlayers;
         ++activeBots;
     }
 
@@ -147,9 +148,9 @@ void InstantiatePlayer::on_frame() {
     // 6. Wander: idle bots get new targets once more than 3.5 s have passed.
     timerMoveRandom += services().time().delta;
     if (timerMoveRandom > kWanderSeconds) {
-        for (std::size_t s = 1; s < otherPlayers.size() && s - 1 < nav.size(); ++s) {
+        for (std::size_t s = slots::kFirstBot; s < otherPlayers.size() && s - slots::kFirstBot < nav.size(); ++s) {
             Object* bot = otherPlayers[s];
-            NavMeshAgent* agent = nav[s - 1].get();
+            NavMeshAgent* agent = nav[s - slots::kFirstBot].get();
             if (!bot || !bot->active_self() || !agent || agent->path_pending()) continue;
             const Vec3 target = RandomNavmeshLocation(kWanderRadius);
             timerMoveRandom = 0.0f;
@@ -194,8 +195,8 @@ void InstantiatePlayer::InstOtherPlayers(std::int32_t howMany, std::int32_t actP
         Object& bot = scene().instantiate(*myPrefabPlayers[static_cast<std::size_t>(kind)], position, Quat::identity());
         otherPlayers[static_cast<std::size_t>(i)] = &bot;
         const std::string kind_text = std::to_string(kind);
-        bot.child(kKindChildA)->set_tag(kind_text);
-        bot.child(kKindChildB)->set_tag(kind_text);
+        bot.child(character::kKindChildA)->set_tag(kind_text);
+        bot.child(character::kKindChildB)->set_tag(kind_text);
         plPrefabNo[static_cast<std::size_t>(i)] = static_cast<float>(kind);
         attach_grab_tool(bot);
         bot.set_tag(std::to_string(i));
@@ -231,7 +232,7 @@ void InstantiatePlayer::CalculateDistances(float minDist, float maxDist) {
     const std::size_t n = otherPlayers.size();
     auto zone_of = [&](std::size_t slot) -> Object* {
         Object* c = otherPlayers[slot];
-        return c ? c->child(kGrabZoneChild) : nullptr;
+        return c ? c->child(character::kGrabZone) : nullptr;
     };
     auto is_active = [&](std::size_t slot) {
         Object* c = otherPlayers[slot];
@@ -242,9 +243,9 @@ void InstantiatePlayer::CalculateDistances(float minDist, float maxDist) {
         float threshold = random.range(minDist, maxDist);
         if (!is_active(i)) continue;
         const Vec3 pi = otherPlayers[i]->position();
-        float distance_to[kRosterSize] = {};
-        bool has_target[kRosterSize] = {};
-        for (std::size_t j = 0; j < n && j < kRosterSize; ++j) {
+        float distance_to[slots::kRosterSize] = {};
+        bool has_target[slots::kRosterSize] = {};
+        for (std::size_t j = 0; j < n && j < slots::kRosterSize; ++j) {
             if (j == i || !is_active(j)) continue;
             const bool same_kind = plPrefabNo[i] == plPrefabNo[j];
             if (noMoreSimilarPlayers ? same_kind : !same_kind) continue;
@@ -253,7 +254,7 @@ void InstantiatePlayer::CalculateDistances(float minDist, float maxDist) {
             has_target[j] = true;
         }
         int count = 0;
-        for (std::size_t j = 0; j < n && j < kRosterSize; ++j) {
+        for (std::size_t j = 0; j < n && j < slots::kRosterSize; ++j) {
             // A distance of exactly 0 (the same point) never counts.
             if (!has_target[j] || distance_to[j] == 0.0f || distance_to[j] > threshold) continue;
             ++count;

@@ -4,15 +4,17 @@
 // match, switches to the any-kind phase, opens and closes the grab zones and
 // sends idle bots to new points.
 //
-// Slots: roster index; 0 is the player's character, 1 to 5 are bots. Every
-// per-slot array of the match has the roster's length. A character's kind
-// number is the item number of the template it was copied from.
+// Slots (game/indices.hpp): roster index; 0 is the player's character, 1 to
+// 5 are bots. Every per-slot array of the match has the roster's length. A
+// character's kind number is the item number of the template it was copied
+// from.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "game/indices.hpp"
 #include "platform/maths.hpp"
 #include "platform/objects.hpp"
 
@@ -25,11 +27,6 @@ class InstantiatePlayer : public Component {
 public:
     static constexpr std::string_view kTypeName = "InstantiatePlayer";
 
-    static constexpr std::size_t kRosterSize = 6;
-    // Character layout: children found by index.
-    static constexpr std::size_t kKindChildA = 0;
-    static constexpr std::size_t kKindChildB = 1;
-    static constexpr std::size_t kGrabZoneChild = 6;
     // Reach bounds of the grab zones, and the player's widening per target.
     static constexpr float kMinReach = 0.95f;
     static constexpr float kMaxReach = 1.05f;
@@ -54,7 +51,7 @@ public:
     std::int32_t countActivePlayers = 0;
     Object* activePlayer = nullptr;
     Object* _grabberSelected = nullptr;
-    SharedArray<Object*> otherPlayers = SharedArray<Object*>::make(kRosterSize, nullptr);
+    SharedArray<Object*> otherPlayers = SharedArray<Object*>::make(slots::kRosterSize, nullptr);
     std::vector<Handle<NavMeshAgent>> nav;
     SharedArray<float> plPrefabNo;
     bool noMoreSimilarPlayers = false;

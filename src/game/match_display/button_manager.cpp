@@ -1,6 +1,7 @@
 #include "game/match_display/button_manager.hpp"
 
 #include "game/audio/manage_audio.hpp"
+#include "game/indices.hpp"
 #include "game/match_display/win_lose_text.hpp"
 #include "game/progress/pref_keys.hpp"
 #include "platform/fields.hpp"
@@ -39,10 +40,10 @@ void ButtonManager::PlayButtonSound() {
 
 void ButtonManager::pay_out(std::int32_t factor) {
     // Before the first per-frame step there is no tally to pay: nothing at all happens.
-    if (!__coinsTotalPlayers.is_set() || __coinsTotalPlayers.size() == 0) return;
+    if (!__coinsTotalPlayers.is_set() || __coinsTotalPlayers.size() <= slots::kPlayer) return;
     _playerWatchedAd = factor;
     Prefs& prefs = services().prefs();
-    prefs.set_int(keys::kCoinsTotal, prefs.get_int(keys::kCoinsTotal) + _playerWatchedAd * __coinsTotalPlayers[0]);
+    prefs.set_int(keys::kCoinsTotal, prefs.get_int(keys::kCoinsTotal) + _playerWatchedAd * __coinsTotalPlayers[slots::kPlayer]);
     DisableButton(_continueButton.get());
     services().scenes().load(SceneManager::kMenuScene);
 }

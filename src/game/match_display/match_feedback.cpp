@@ -1,5 +1,6 @@
 #include "game/match_display/match_feedback.hpp"
 
+#include "game/indices.hpp"
 #include "game/match/detect_col.hpp"
 #include "game/match/instantiate_player.hpp"
 #include "platform/fields.hpp"
@@ -62,15 +63,15 @@ void MatchFeedback::on_start() {
 void MatchFeedback::on_after_frame() {
     if (director_ == nullptr) return;
     const SharedArray<Object*>& roster = director_->otherPlayers;
-    Object* player = roster.size() > 0 ? roster[0] : nullptr;
+    Object* player = roster.size() > slots::kPlayer ? roster[slots::kPlayer] : nullptr;
     follow_player(player);
 
     ZoneState zone;
     zone.phase = director_->noMoreSimilarPlayers;
     zone.player_active = player != nullptr && player->active_self();
     if (player != nullptr) {
-        if (const Object* a = player->child(InstantiatePlayer::kKindChildA)) zone.player_kind_a = a->tag();
-        if (const Object* b = player->child(InstantiatePlayer::kKindChildB)) zone.player_kind_b = b->tag();
+        if (const Object* a = player->child(character::kKindChildA)) zone.player_kind_a = a->tag();
+        if (const Object* b = player->child(character::kKindChildB)) zone.player_kind_b = b->tag();
     }
     for (std::size_t s = 0; s < roster.size() && s < wasActive.size(); ++s) {
         Object* character = roster[s];
@@ -92,13 +93,13 @@ void MatchFeedback::follow_player(Object* player) {
 void MatchFeedback::show_zone(std::size_t slot, Object* character, const ZoneState& shared) {
     Object* mark = slot < zoneMarks.size() ? zoneMarks[slot] : nullptr;
     if (mark == nullptr) return;
-    Object* zone_object = character->child(InstantiatePlayer::kGrabZoneChild);
+    Object* zone_object = character->child(character::kGrabZone);
     const DetectCol* detect = zone_object ? zone_object->get_component<DetectCol>() : nullptr;
     ZoneState zone = shared;
     zone.open = character->active_self() && zone_object != nullptr && zone_object->active_self();
     zone.players_own = slot == 0;
     zone.latch = detect != nullptr && detect->noSimilarPlayers;
-    if (const Object* owner_kind = character->child(InstantiatePlayer::kKindChildB)) zone.owner_kind = owner_kind->tag();
+    if (const Object* owner_kind = character->child(character::kKindChildB)) zone.owner_kind = owner_kind->tag();
 
     const ZoneLook look = zone_look(zone);
     show(mark, look != ZoneLook::closed);
@@ -115,7 +116,7 @@ void MatchFeedback::burst_for(std::size_t slot, Object& character) {
     ParticleEmitter* emitter = slot < bursts.size() ? bursts[slot].get() : nullptr;
     if (emitter == nullptr) return;
     // The body's colour, whatever the absorb faded it to.
-    if (const Object* body = character.child(InstantiatePlayer::kKindChildA)) {
+    if (const Object* body = character.child(character::kKindChildA)) {
         if (const auto* r = body->get_component<Renderer>()) {
             emitter->color = r->color;
             emitter->color.a = 1.0f;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/indices.hpp"
 #include "game/match/instantiate_player.hpp"
 #include "game/match_display/win_lose_text.hpp"
 #include "game/progress/pref_keys.hpp"
@@ -28,7 +29,7 @@ void StatsWindow::on_frame() {
     Prefs& prefs = services().prefs();
     if (Label* name = _myPlayerName.get()) name->text = prefs.get_string(keys::kActivePlayerName);
     if (const auto* tally = scene().find_component<Win_Lose_Text>()) __coinsTotalPlayers = tally->coinsTotalPlayers;
-    const std::int32_t grabs = __coinsTotalPlayers.size() > 0 ? __coinsTotalPlayers[0] : 0;
+    const std::int32_t grabs = __coinsTotalPlayers.size() > slots::kPlayer ? __coinsTotalPlayers[slots::kPlayer] : 0;
     if (Label* kills = _killsNo.get()) kills->text = std::to_string(grabs);
     if (const auto* director = scene().find_component<InstantiatePlayer>())
         __lastPlayerStanding = director->_lastPlayerStanding;

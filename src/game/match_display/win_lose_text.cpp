@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/indices.hpp"
 #include "game/match/detect_col.hpp"
 #include "game/match/instantiate_player.hpp"
 #include "game/progress/pref_keys.hpp"
@@ -29,7 +30,7 @@ void Win_Lose_Text::show_player_total(std::int32_t grabs) {
 
 void Win_Lose_Text::on_start() {
     const auto* director = scene().find_component<InstantiatePlayer>();
-    const std::size_t roster = director ? director->otherPlayers.size() : InstantiatePlayer::kRosterSize;
+    const std::size_t roster = director ? director->otherPlayers.size() : slots::kRosterSize;
     coins.assign(roster, 0);
     showStar.assign(roster, nullptr);
     showKing.assign(roster, nullptr);
@@ -40,8 +41,8 @@ void Win_Lose_Text::on_start() {
     for (std::size_t i = 0; i < otherPlayers.size(); ++i) {
         Object* character = otherPlayers[i];
         if (!character) continue;
-        if ((showStar[i] = character->find_child("star"))) showStar[i]->set_active(false);
-        if ((showKing[i] = character->find_child("king"))) showKing[i]->set_active(false);
+        if ((showStar[i] = character->find_child(character::kStar))) showStar[i]->set_active(false);
+        if ((showKing[i] = character->find_child(character::kCrown))) showKing[i]->set_active(false);
     }
 }
 
@@ -49,7 +50,7 @@ void Win_Lose_Text::on_frame() {
     if (!otherPlayers.is_set()) return;
     for (std::size_t i = 0; i < otherPlayers.size(); ++i) {
         Object* character = otherPlayers[i];
-        Object* zone = character ? character->child(InstantiatePlayer::kGrabZoneChild) : nullptr;
+        Object* zone = character ? character->child(character::kGrabZone) : nullptr;
         DetectCol* detect = zone ? zone->get_component<DetectCol>() : nullptr;
         if (!detect || i >= detect->coinsPlayerWithCone.size()) continue;
         // Any value other than exactly 1 is neither counted nor cleared.
@@ -77,7 +78,7 @@ Sequence Win_Lose_Text::CountKills(Object* allPlayers, std::size_t i, std::vecto
         coinsTotalPlayers[i] = (*winningCoins)[i];
         CoinsTotalPlayers(*winningCoins, *_showKing);
     }
-    if (i == 0) show_player_total((*winningCoins)[0]);
+    if (i == slots::kPlayer) show_player_total((*winningCoins)[slots::kPlayer]);
     co_await next_frame();
 }
 

@@ -1,0 +1,56 @@
+// The numbers and names the game's components share: the roster's slots,
+// which child of a character is what, the entries of the sound cue
+// manager's clip lists and the scenes' build indices. Scene data and dumps
+// keep using the numbers; code uses these names.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace ga {
+
+// Slots: indices into the match director's roster (`otherPlayers`); every
+// per-slot array of a match has the roster's length.
+namespace slots {
+inline constexpr std::size_t kRosterSize = 6;
+inline constexpr std::size_t kPlayer = 0;     // the player's character
+inline constexpr std::size_t kFirstBot = 1;   // bots take slots 1 to 5
+inline constexpr std::size_t kBotCount = kRosterSize - kFirstBot;
+// The slot tag of a character's root is its slot number as decimal text.
+inline constexpr std::string_view kPlayerTag = "0";
+}  // namespace slots
+
+// A character template's layout: children found by index (in the order the
+// template lists them) and by name; the grab tool is appended last.
+namespace character {
+inline constexpr std::size_t kKindChildA = 0;  // both carry the kind tag
+inline constexpr std::size_t kKindChildB = 1;
+inline constexpr std::size_t kGrabZone = 6;    // carries the grab zone's DetectCol
+inline constexpr std::string_view kNameTag = "PlayerName";
+inline constexpr std::string_view kStar = "star";
+inline constexpr std::string_view kCrown = "king";
+}  // namespace character
+
+// ManageAudio's `_menuSounds` entries.
+namespace menu_clips {
+inline constexpr std::size_t kMusic = 0;
+inline constexpr std::size_t kClick = 1;
+inline constexpr std::size_t kNotEnoughStars = 2;
+}  // namespace menu_clips
+
+// ManageAudio's `_inGameSounds` entries.
+namespace match_clips {
+inline constexpr std::size_t kMusic = 0;         // the same-kind phase
+inline constexpr std::size_t kAnyKindMusic = 1;  // from the any-kind phase on
+inline constexpr std::size_t kSlurp = 2;         // the player's character grabs
+inline constexpr std::size_t kPlayerAbsorbed = 3;
+inline constexpr std::size_t kPlayerWon = 4;
+}  // namespace match_clips
+
+// Build indices (SceneManager names the scenes themselves).
+namespace scenes {
+inline constexpr int kMenu = 0;
+inline constexpr int kMatch = 1;
+}  // namespace scenes
+
+}  // namespace ga
