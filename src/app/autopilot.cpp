@@ -32,8 +32,8 @@ struct Rivals {
 
 Rivals find_rivals(const InstantiatePlayer& director, const Vec3& me) {
     Rivals r;
-    const float my_kind = director.plPrefabNo[0];
-    for (std::size_t s = 1; s < director.otherPlayers.size(); ++s) {
+    const float my_kind = director.plPrefabNo[slots::kPlayer];
+    for (std::size_t s = slots::kFirstBot; s < director.otherPlayers.size(); ++s) {
         const Object* bot = director.otherPlayers[s];
         if (!bot || !bot->active_self()) continue;
         const bool same_kind = director.plPrefabNo[s] == my_kind;

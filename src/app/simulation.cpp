@@ -13,6 +13,7 @@
 #include "engine/core/json_writer.hpp"
 #include "engine/core/scene_impl.hpp"
 #include "engine/prefs_file/memory_prefs.hpp"
+#include "game/indices.hpp"
 #include "game/match/instantiate_player.hpp"
 #include "game/match_display/win_lose_text.hpp"
 #include "game/progress/catalogue.hpp"
@@ -132,7 +133,7 @@ MatchResult MatchPlayer::play(const MatchSpec& spec) {
         // The first frame switches to the match: until then the scene is
         // the one before (the menu, or the last match), not to be steered in.
         Scene* scene = r.frames > 0 ? game_.active_scene() : nullptr;
-        if (scene && scene->build_index() == 1) {
+        if (scene && scene->build_index() == scenes::kMatch) {
             pilot.steer(*scene, engine.screen_size(), frame_time_, finger);
         } else {
             finger.release();
@@ -141,7 +142,7 @@ MatchResult MatchPlayer::play(const MatchSpec& spec) {
         game_.step(input);
         ++r.frames;
         scene = game_.active_scene();
-        if (!scene || scene->build_index() != 1) continue;  // the switch happens in the first frame
+        if (!scene || scene->build_index() != scenes::kMatch) continue;  // the switch happens in the first frame
         const auto* director = scene->find_component<InstantiatePlayer>();
         if (director && director->_statsWindow && director->_statsWindow->active_self()) {
             r.outcome = director->_lastPlayerStanding ? MatchResult::Outcome::won : MatchResult::Outcome::lost;
