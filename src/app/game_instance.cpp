@@ -66,6 +66,8 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
     g->audio_ = open_game_audio(options.audio, assets / "audio", g->log_);
     register_clips(g->assets_, *g->audio_.clips);
 
+    pictures::register_pictures(g->assets_, assets / "pictures", options.pictures, g->log_);
+
     if (options.memory_store) {
         g->memory_prefs_ = std::make_unique<MemoryPrefs>();
     } else {
