@@ -136,7 +136,7 @@ void BM_MatchWithBursts(benchmark::State& state) {
     int most_draws = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        m.game->engine().run_frame(kDt);
+        m.game->step(ga::FrameInput{});
         bursts.maybe_fire(*m.game->engine().active_scene());
         state.ResumeTiming();
         m.gather_and_draw();

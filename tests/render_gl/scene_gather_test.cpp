@@ -316,9 +316,9 @@ TEST_F(UiGatherTest, ALabelShowsOnlyWhatFitsItsBoxAndKeepsItsText) {
     Label& label = world.component<Label>("Canvas/Play/Text");
     label.text = huge;
     label.fontSize = 30;  // two lines fit the box's 80, with room to spare
-    gatherer.gather(*scene, {1280, 720}, list);
+    gatherer.gather(*scene, world.ui(), list);
     const UiBox* box = nullptr;
-    for (const UiElement& e : gatherer.ui().elements())
+    for (const UiElement& e : world.engine->ui_layout().elements())
         if (e.object == &world.find("Canvas/Play/Text")) box = &e.box;
     ASSERT_NE(box, nullptr);
     const UiText* shown = nullptr;
