@@ -48,7 +48,7 @@ protected:
         options.pictures = pictures::PictureDetail::painted;  // as a window plays
         game = GameInstance::create(options, error);
         ASSERT_NE(game, nullptr) << error;
-        loop = std::make_unique<PlayLoop>(game->engine(), window, *renderer);
+        loop = std::make_unique<PlayLoop>(*game, window, *renderer);
         loop->set_pause_on_focus_loss(false);
         SDL_WarpMouseGlobal(s.w - 1, s.h - 1);
 
