@@ -19,10 +19,13 @@ PlayStep PlayLoop::step(float dt) {
         } else if (events_.focus_lost) {
             paused_ = true;
         }
+        if (events_.hidden) hidden_ = true;
+        if (events_.shown) hidden_ = false;
     } else {
         paused_ = false;
+        hidden_ = false;
     }
-    if (paused_) return result;
+    if (paused()) return result;
 
     const platform_sdl::PixelSize size = window_.drawable_size();
     copy_touches(events_.touches, touches_);

@@ -6,8 +6,9 @@
 // The caller swaps (present()), after saving a screenshot if it wants one,
 // and owns the clock, so tests and screenshots can run on a fixed dt.
 //
-// Focus loss pauses: a step while the window is unfocused polls and returns
-// without running or drawing a frame, until focus comes back.
+// Focus loss and hiding pause: a step while the window is unfocused, hidden
+// or minimised polls and returns without running or drawing a frame, until
+// focus comes back and the window is shown again.
 //
 // Lifetime: the game, window and renderer must outlive the loop; the
 // renderer must be initialised on the window's context.
@@ -42,8 +43,9 @@ public:
     // The frame drawn by the last step that ran, as a PNG; before present().
     bool save_screenshot(const std::string& path, std::string& error);
 
-    bool paused() const { return paused_; }
-    // Off for reproducible runs (a screenshot run), where nothing may stop the frames.
+    bool paused() const { return paused_ || hidden_; }
+    // Off for reproducible runs (a screenshot run), where nothing may stop
+    // the frames: neither focus loss nor hiding pauses then.
     void set_pause_on_focus_loss(bool on) { pause_on_focus_loss_ = on; }
 
     const gfx::DrawList& last_draw_list() const { return draw_list_; }
@@ -57,7 +59,8 @@ private:
     gfx::DrawList draw_list_;
     platform_sdl::InputEvents events_;
     std::vector<Touch> touches_;
-    bool paused_ = false;
+    bool paused_ = false;  // by focus loss
+    bool hidden_ = false;
     bool pause_on_focus_loss_ = true;
 };
 

@@ -53,8 +53,8 @@ protected:
         SDL_WarpMouseGlobal(s.w - 1, s.h - 1);
 
         Engine& engine = game->engine();
-        engine.load(SceneManager::kMenuScene);  // the first run writes the store's defaults
-        frames(2);
+        game->start();  // the menu's first frame writes the store's defaults
+        frames(1);
         engine.prefs().set_string(keys::kActivePlayerName, "Ann");
         engine.prefs().set_int(keys::kCoinsTotal, 120);
         engine.load(SceneManager::kMatchScene);

@@ -180,6 +180,22 @@ TEST_F(PlayWidgetTest, FocusLossPausesTheFramesUntilFocusReturns) {
     EXPECT_EQ(world.engine->time().frame, before + 1);
 }
 
+TEST_F(PlayWidgetTest, AHiddenWindowPausesUntilShownAgain) {
+    loop->set_pause_on_focus_loss(true);
+    const std::uint64_t before = world.engine->time().frame;
+    push_window_event(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_FALSE(loop->step(1.0f / 60.0f).ran);
+    push_window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_FALSE(loop->step(1.0f / 60.0f).ran) << "focus alone does not show it";
+    EXPECT_EQ(world.engine->time().frame, before);
+    push_window_event(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_TRUE(loop->step(1.0f / 60.0f).ran);
+    push_window_event(SDL_WINDOWEVENT_HIDDEN);
+    push_window_event(SDL_WINDOWEVENT_SHOWN);
+    EXPECT_TRUE(loop->step(1.0f / 60.0f).ran) << "hidden and shown again within one poll";
+    EXPECT_EQ(world.engine->time().frame, before + 2);
+}
+
 TEST_F(PlayWidgetTest, EscapeAsksToQuit) {
     push_key(SDLK_ESCAPE);
     EXPECT_TRUE(step().quit);

@@ -316,9 +316,10 @@ TEST_F(UiGatherTest, ALabelShowsOnlyWhatFitsItsBoxAndKeepsItsText) {
     Label& label = world.component<Label>("Canvas/Play/Text");
     label.text = huge;
     label.fontSize = 30;  // two lines fit the box's 80, with room to spare
-    gatherer.gather(*scene, world.ui(), list);
+    const UiTree& ui = world.ui();
+    gatherer.gather(*scene, ui, list);
     const UiBox* box = nullptr;
-    for (const UiElement& e : world.engine->ui_layout().elements())
+    for (const UiElement& e : ui.elements())
         if (e.object == &world.find("Canvas/Play/Text")) box = &e.box;
     ASSERT_NE(box, nullptr);
     const UiText* shown = nullptr;
