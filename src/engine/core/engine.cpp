@@ -1,10 +1,14 @@
 #include "engine/core/engine.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "engine/audio_openal/null_device.hpp"
+#include "engine/core/prototypes.hpp"
 #include "engine/core/scene_impl.hpp"
 #include "engine/core/scene_loader.hpp"
+#include "platform/checks.hpp"
 #include "platform/ui.hpp"
 
 namespace ga {
@@ -53,10 +57,17 @@ private:
 // steps.
 constexpr double kMaxPhysicsCatchUp = FrameTime::kMaxDelta;
 
-// What every step of a frame sees as its time: at most kMaxDelta, and 0 for
-// a time that is not a positive number (NaN, negative), which would
-// otherwise run the clocks backwards or poison them for good.
+// What every step of a frame sees as its time: at most kMaxDelta. Every
+// caller passes a checked time (the window's clock, --frame-time, a script's
+// "dt"), so one that is not a finite positive number is the caller's fault.
+// Without checks it plays as 0 (NaN, zero, negative) or as kMaxDelta
+// (+infinity): it would otherwise run the clocks backwards or poison them.
 float played_frame_time(float dt) {
+    GA_CHECK(std::isfinite(dt) && dt > 0.0f, [dt] {
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%g", static_cast<double>(dt));
+        return "frame time " + std::string(shown) + " s is not a finite positive number";
+    }());
     if (!(dt > 0.0f)) return 0.0f;
     return std::min(dt, FrameTime::kMaxDelta);
 }
@@ -72,9 +83,13 @@ Engine::Engine(const EngineConfig& config) : config_(config), random_(config.see
         own_audio_ = std::make_unique<audio::NullDevice>();
         config_.audio = own_audio_.get();
     }
+    prototypes_ = std::make_unique<TemplatePrototypes>(*this);
 }
 
-Engine::~Engine() { scene_.reset(); }
+Engine::~Engine() {
+    scene_.reset();
+    prototypes_.reset();
+}
 
 AdService& Engine::ads() { return *config_.ads; }
 
@@ -92,7 +107,11 @@ int Engine::active_build_index() const { return scene_ ? scene_->build_index() :
 
 Scene* Engine::active_scene() { return scene_.get(); }
 
-void Engine::queue_click(Button& button) { clicks_.emplace_back(&button); }
+const UiTree& Engine::ui_layout() {
+    static const UiTree kNoUi;
+    if (!scene_) return kNoUi;
+    return ui_.lay_out(*scene_, config_.screen);
+}
 
 void Engine::post_to_main(std::function<void()> work) {
     std::lock_guard<std::mutex> lock(posted_mutex_);
@@ -116,7 +135,7 @@ void Engine::switch_scene() {
         return;
     }
     next->set_building(false);
-    clicks_.clear();
+    ui_.scene_changed();
     scene_.reset();
     scene_ = std::move(next);
     scene_->activate_built(0);
@@ -146,17 +165,15 @@ void Engine::run_frame(float requested_dt) {
             if (scene_.get() != scene) break;
         }
 
-        // Advertising reports, then UI clicks, then the per-frame steps.
+        // Advertising reports, then the UI step (typing, touches, clicks),
+        // then the per-frame steps.
         {
             std::lock_guard<std::mutex> lock(posted_mutex_);
             running_posted_.swap(posted_);
         }
         for (auto& work : running_posted_) work();
         running_posted_.clear();
-        running_clicks_.swap(clicks_);
-        for (Handle<Button>& b : running_clicks_)
-            if (Button* button = b.get()) button->press();
-        running_clicks_.clear();
+        ui_.run(*scene, config_.screen, input_.touches(), typed_);
         phase_ended(FramePhase::ui);
 
         scene->run_frame_steps();
@@ -175,6 +192,7 @@ void Engine::run_frame(float requested_dt) {
     } else {
         physics_time_ = time_.time;
     }
+    typed_.clear();  // used up (without a scene, typing goes nowhere)
     config_.audio->update(dt);
     phase_ended(FramePhase::audio);
     if (end_of_frame_) end_of_frame_();
@@ -192,10 +210,7 @@ std::string Engine::validate_assets() {
         if (auto err = build_scene_objects(scratch, *scene_def)) return err->line();
     }
     for (const auto& [name, t] : config_.assets->templates()) {
-        SceneImpl scratch(*this, "validation", -1, kNoWorlds);
-        scratch.set_building(true);
-        Object* root = nullptr;
-        if (auto err = build_template_copy(scratch, *t, root)) return err->line();
+        if (const std::string& bad = prototypes_->build(*t); !bad.empty()) return bad;
     }
     return {};
 }

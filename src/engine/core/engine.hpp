@@ -15,6 +15,7 @@
 #include "engine/core/backends.hpp"
 #include "engine/core/component_registry.hpp"
 #include "engine/core/frame_probe.hpp"
+#include "engine/core/ui_step.hpp"
 #include "platform/ads.hpp"
 #include "platform/input.hpp"
 #include "platform/log.hpp"
@@ -25,6 +26,7 @@ namespace ga {
 
 class SceneImpl;
 class Button;
+class TemplatePrototypes;
 
 struct EngineConfig {
     Prefs* prefs = nullptr;              // required
@@ -65,13 +67,22 @@ public:
 
     // One frame of `dt` seconds: everything from the scene switch to the
     // after-frame steps and the preference flush. Input for the frame must
-    // be in input() already; rendering is the caller's. A frame longer than
-    // FrameTime::kMaxDelta plays as that long; a time that is not a
-    // positive number plays as 0.
+    // be in input() and typed_text() already; rendering is the caller's. A
+    // frame longer than FrameTime::kMaxDelta plays as that long. `dt` must
+    // be a finite positive number: checked builds stop at any other; without
+    // checks, +infinity plays as kMaxDelta and any other as 0.
     void run_frame(float dt);
 
+    // What was typed for the coming frame; its UI step hands it to the
+    // focused field and clears it.
+    TypedText& typed_text() { return typed_; }
     // A click on a button, dispatched in the next frame's UI step.
-    void queue_click(Button& button);
+    void queue_click(Button& button) { ui_.queue_click(button); }
+    // The active scene's UI laid out now on screen_size(), for drawing and
+    // dumps (empty without a scene). Valid until the scene changes.
+    const UiTree& ui_layout();
+    // The text field that typing goes to; null when none.
+    InputField* focused_field() { return ui_.focused(); }
     // Work handed over from another thread (advertising reports); run at the
     // start of the next per-frame step. Thread-safe.
     void post_to_main(std::function<void()> work);
@@ -83,10 +94,22 @@ public:
     const audio::ClipData* clip_data(const AudioClip* clip) const;
     const BackendFactory& backends() const { return config_.backends; }
     void reseed(std::uint64_t seed) { random_.reseed(seed); }
+    // The frame clock back at zero (time, frame count and where the physics
+    // steps fall between frames), as a fresh engine starts: a match started
+    // after this plays the same whatever this engine ran before. Call
+    // between frames.
+    void restart_clock() {
+        time_ = {};
+        physics_time_ = 0.0;
+    }
 
-    // Builds a scene and every template into scratch scenes, without running
-    // any step, to report broken data before play starts. Empty when fine.
+    // Builds every scene into a scratch scene and every template into its
+    // kept prototype, without running any step, to report broken data
+    // before play starts. Empty when fine.
     std::string validate_assets();
+    // The templates as built objects, copied by Scene::instantiate. A
+    // template not built by validate_assets is built at its first copy.
+    TemplatePrototypes& prototypes() { return *prototypes_; }
 
     // Shared by the navigation worlds of every scene of this engine (see
     // NavBackend::share_cache).
@@ -116,17 +139,20 @@ private:
     std::unique_ptr<AdService> null_ads_;
     // Declared before the scene, so it outlives the scene's sources.
     std::unique_ptr<audio::Device> own_audio_;
+    // Declared before the scene and after the audio device: the prototypes'
+    // components live in a scene of their own.
+    std::unique_ptr<TemplatePrototypes> prototypes_;
     std::shared_ptr<BackendCache> nav_cache_;
     std::unique_ptr<SceneImpl> scene_;
     std::string pending_load_;
     bool load_requested_ = false;
     double physics_time_ = 0.0;
-    std::vector<Handle<Button>> clicks_;
+    UiStep ui_;
+    TypedText typed_;
     std::mutex posted_mutex_;
     std::vector<std::function<void()>> posted_;
     // Swapped with posted_ every frame, so a frame allocates nothing for it.
     std::vector<std::function<void()>> running_posted_;
-    std::vector<Handle<Button>> running_clicks_;
     std::function<void()> end_of_frame_;
     FrameProbe* probe_ = nullptr;
 };
