@@ -4,12 +4,8 @@
 
 #include "engine/core/audio_source_impl.hpp"
 #include "engine/core/engine.hpp"
-#include "engine/core/look_rotations.hpp"
 #include "engine/core/prototypes.hpp"
 #include "engine/core/scene_loader.hpp"
-#include "engine/core/world_placement.hpp"
-#include "platform/navigation.hpp"
-#include "platform/physics.hpp"
 #include "platform/ui.hpp"
 
 namespace ga {
@@ -122,6 +118,8 @@ Component& SceneImpl::new_component(Object& o, const ComponentType& type) {
     return *raw;
 }
 
+bool SceneImpl::takes_step(const Component& c, std::uint32_t step) { return c.type_ && (c.type_->steps & step) != 0; }
+
 Component* SceneImpl::component_in_slot(std::uint32_t slot, std::uint32_t generation) const {
     if (slot >= slots_.size()) return nullptr;
     const Slot& s = slots_[slot];
@@ -216,33 +214,7 @@ void SceneImpl::run_list(std::vector<Component*>& list, void (Component::*step)(
 
 void SceneImpl::run_physics_step() {
     run_list(physics_list_, &Component::on_physics_step);
-    if (!collision_) return;
-
-    // Colliders follow their objects. A switched-off one is out of the
-    // world and is given its pose again when it comes back (on_enable).
-    for (Collider* col : colliders_) {
-        if (!col || col->body < 0 || col->isStatic || !col->live_enabled_) continue;
-        const WorldPlacement p = world_placement(col->object());
-        collision_->set_pose(col->body, Pose{p.position, p.rotation, p.scale});
-    }
-    entries_.clear();
-    collision_->detect_entries(entries_);
-    for (const CollisionBackend::Entry& e : entries_) {
-        auto lookup = [&](std::int64_t id) -> Collider* {
-            return id >= 0 && static_cast<std::size_t>(id) < body_to_collider_.size() ? body_to_collider_[static_cast<std::size_t>(id)] : nullptr;
-        };
-        Collider* trigger = lookup(e.trigger);
-        Collider* other = lookup(e.other);
-        if (!trigger || !other) continue;
-        Object& to = trigger->object();
-        // An earlier contact handler of this step may have switched it off.
-        if (!to.active_in_hierarchy() || !other->object().active_in_hierarchy()) continue;
-        trigger_targets_.assign(to.components_.begin(), to.components_.end());
-        for (Component* c : trigger_targets_) {
-            if (c->type_ && (c->type_->steps & kStepTrigger) && c->runnable_ && to.active_in_hierarchy())
-                c->on_trigger_enter(*other);
-        }
-    }
+    if (collision_) colliders_.step(*collision_);
 }
 
 void SceneImpl::run_frame_steps() { run_list(frame_list_, &Component::on_frame); }
@@ -250,60 +222,7 @@ void SceneImpl::run_frame_steps() { run_list(frame_list_, &Component::on_frame);
 void SceneImpl::run_after_frame_steps() { run_list(after_list_, &Component::on_after_frame); }
 
 void SceneImpl::run_crowd(float dt) {
-    if (!nav_ || !nav_->has_mesh()) return;
-    // A position written by code since the last crowd step (a pull, a test's
-    // move) warps the agent there.
-    for (NavMeshAgent* a : agents_) {
-        if (!a || a->agent < 0) continue;
-        const Vec3 p = a->object().position();
-        if (!(p == a->written_position)) nav_->warp(a->agent, p);
-    }
-    nav_->update(dt);
-    // Read every agent and work out the heading each wants before touching
-    // any object: a heading depends on the crowd's velocity alone, so all of
-    // them go through look_rotations together (four at a time side by side,
-    // where one by one each would wait on its own square roots and divisions).
-    crowd_reads_.resize(agents_.size());
-    crowd_headings_.clear();
-    for (std::size_t i = 0; i < agents_.size(); ++i) {
-        const NavMeshAgent* a = agents_[i];
-        CrowdRead& r = crowd_reads_[i];
-        r.heading = CrowdRead::kNoTurn;
-        if (!a || a->agent < 0) continue;
-        r.state = nav_->state(a->agent);
-        if (!a->updateRotation) continue;
-        Vec3 v = r.state.velocity;
-        v.y = 0.0f;
-        if (length_squared(v) > 0.01f) {
-            r.heading = crowd_headings_.size();
-            crowd_headings_.push_back(v);
-        }
-    }
-    crowd_wants_.resize(crowd_headings_.size());
-    look_rotations(crowd_headings_, kWorldUp, crowd_wants_);
-    for (std::size_t i = 0; i < agents_.size(); ++i) {
-        NavMeshAgent* a = agents_[i];
-        if (!a || a->agent < 0) continue;
-        const CrowdRead& r = crowd_reads_[i];
-        Object& o = a->object();
-        o.set_position(r.state.position);
-        // A root keeps the position as given; under a parent it is what the
-        // round trip through the parent's transform gives back.
-        a->written_position = o.parent() ? o.position() : r.state.position;
-        a->pathPending = r.state.path_pending;
-        if (r.heading != CrowdRead::kNoTurn) {
-            const Quat& want = crowd_wants_[r.heading];
-            const Quat have = o.rotation();
-            const float cos_half = std::fabs(have.x * want.x + have.y * want.y + have.z * want.z + have.w * want.w);
-            const float max_turn = a->angularSpeed * dt;
-            if (turn_limit_.surely_within(cos_half, max_turn)) {
-                o.set_rotation(want);
-            } else {
-                const float angle_deg = TurnLimit::exact_angle_deg(cos_half);
-                o.set_rotation(angle_deg <= max_turn ? want : slerp(have, want, max_turn / angle_deg));
-            }
-        }
-    }
+    if (nav_ && nav_->has_mesh()) crowd_.step(*nav_, dt);
 }
 
 void SceneImpl::sync_audio() {
@@ -366,26 +285,6 @@ void SceneImpl::destroy_component(Component& c) {
 }
 
 // ---- backend bookkeeping -------------------------------------------------
-
-void SceneImpl::register_collider(Collider& c, std::int64_t body) {
-    if (std::find(colliders_.begin(), colliders_.end(), &c) == colliders_.end()) colliders_.push_back(&c);
-    if (body < 0) return;
-    const auto idx = static_cast<std::size_t>(body);
-    if (body_to_collider_.size() <= idx) body_to_collider_.resize(idx + 1, nullptr);
-    body_to_collider_[idx] = &c;
-}
-
-void SceneImpl::unregister_collider(Collider& c) {
-    std::erase(colliders_, &c);
-    for (auto& p : body_to_collider_)
-        if (p == &c) p = nullptr;
-}
-
-void SceneImpl::register_agent(NavMeshAgent& a) {
-    if (std::find(agents_.begin(), agents_.end(), &a) == agents_.end()) agents_.push_back(&a);
-}
-
-void SceneImpl::unregister_agent(NavMeshAgent& a) { std::erase(agents_, &a); }
 
 void SceneImpl::register_audio_source(AudioSourceImpl& s) { audio_sources_.push_back(&s); }
 
