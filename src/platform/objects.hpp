@@ -252,10 +252,10 @@ public:
 
     std::uint32_t creation_index() const { return creation_index_; }
 
-private:
-    friend class SceneImpl;
+protected:
+    // Only the engine makes objects (Scene::create_object, instantiate, scene
+    // data); its own kind of object builds the hierarchy through these.
     Object(Scene& scene, std::string name, std::uint32_t creation_index);
-    void refresh_active_in_hierarchy(bool parent_active);
 
     Scene* scene_;
     std::string name_;
@@ -269,6 +269,9 @@ private:
     std::uint32_t creation_index_;
     bool active_self_ = true;
     bool active_in_hierarchy_ = false;
+
+private:
+    void refresh_active_in_hierarchy(bool parent_active);
 };
 
 }  // namespace ga

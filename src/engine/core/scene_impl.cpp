@@ -4,6 +4,7 @@
 
 #include "engine/core/audio_source_impl.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/core/object_impl.hpp"
 #include "engine/core/prototypes.hpp"
 #include "engine/core/scene_loader.hpp"
 #include "platform/ui.hpp"
@@ -76,14 +77,9 @@ Component* SceneImpl::find_component_of(TypeId type) const {
 }
 
 Object& SceneImpl::new_object(std::string name, Object* parent, bool active) {
-    objects_.push_back(std::unique_ptr<Object>(new Object(*this, std::move(name), ++objects_made_)));
-    Object& o = *objects_.back();
-    o.active_self_ = active;
-    o.parent_ = parent;
-    (parent ? parent->children_ : roots_).push_back(&o);
     // Active in hierarchy is worked out now; the steps wait for activation.
-    o.active_in_hierarchy_ = active && (parent ? parent->active_in_hierarchy_ : true);
-    return o;
+    objects_.push_back(std::make_unique<ObjectImpl>(*this, std::move(name), ++objects_made_, parent, active, roots_));
+    return *objects_.back();
 }
 
 Object& SceneImpl::create_object(std::string_view name, Object* parent) {
@@ -108,7 +104,7 @@ Component& SceneImpl::new_component(Object& o, const ComponentType& type) {
     slots_[slot].component = std::move(c);
     raw->slot_ = slot;
     raw->generation_ = slots_[slot].generation;
-    o.components_.push_back(raw);
+    ObjectImpl::of(o).add_component(*raw);
     by_type_[type.id].push_back(raw);
     ++components_epoch_;
     if (type.steps & kStepPhysics) physics_list_.push_back(raw);
@@ -132,10 +128,11 @@ void SceneImpl::activate_built(std::size_t first_object) {
     // component running its creation step and then its enable step.
     for (std::size_t i = first_object; i < objects_.size(); ++i) {
         Object& o = *objects_[i];
-        if (!o.active_in_hierarchy_) continue;
-        for (std::size_t k = 0; k < o.components_.size(); ++k) {
-            if (!o.active_in_hierarchy_) break;  // an earlier step switched it off
-            activate_component(*o.components_[k]);
+        if (!o.active_in_hierarchy()) continue;
+        // By index: a step may add components to the object.
+        for (std::size_t k = 0; k < o.components().size(); ++k) {
+            if (!o.active_in_hierarchy()) break;  // an earlier step switched it off
+            activate_component(*o.components()[k]);
         }
     }
 }
@@ -146,7 +143,7 @@ void SceneImpl::activate_component(Component& c) {
         c.created_ = true;
         c.on_create();
     }
-    if (c.object_->active_in_hierarchy_ && c.enabled_ && !c.live_enabled_ && !c.removed_) {
+    if (c.object_->active_in_hierarchy() && c.enabled_ && !c.live_enabled_ && !c.removed_) {
         c.live_enabled_ = true;
         c.on_enable();
     }
@@ -171,10 +168,10 @@ void SceneImpl::update_runnable(Component& c) {
 
 void SceneImpl::on_hierarchy_active_changed(Object& o, bool active) {
     if (building_) return;
-    for (std::size_t k = 0; k < o.components_.size(); ++k) {
-        Component& c = *o.components_[k];
+    for (std::size_t k = 0; k < o.components().size(); ++k) {
+        Component& c = *o.components()[k];
         if (active) {
-            if (o.active_in_hierarchy_) activate_component(c);
+            if (o.active_in_hierarchy()) activate_component(c);
         } else {
             deactivate_component(c);
         }
@@ -183,7 +180,7 @@ void SceneImpl::on_hierarchy_active_changed(Object& o, bool active) {
 
 void SceneImpl::on_component_enabled_changed(Component& c) {
     if (building_ || c.removed_) return;
-    if (c.enabled_ && c.object_->active_in_hierarchy_) {
+    if (c.enabled_ && c.object_->active_in_hierarchy()) {
         activate_component(c);
     } else if (!c.enabled_) {
         deactivate_component(c);
@@ -265,7 +262,7 @@ void SceneImpl::destroy_component(Component& c) {
     ++components_epoch_;
     c.runnable_ = false;
     Object& o = *c.object_;
-    std::erase(o.components_, &c);
+    ObjectImpl::of(o).drop_component(c);
     auto null_out = [&](std::vector<Component*>& v) {
         for (auto& p : v)
             if (p == &c) p = nullptr;
@@ -302,9 +299,9 @@ Object& SceneImpl::instantiate(const Template& t, const Vec3& position, const Qu
         engine_.log().error(error);
         return new_object(t.name + "#" + std::to_string(next_copy_number()), nullptr, true);
     }
-    root->name_ = t.name + "#" + std::to_string(next_copy_number());
-    root->local_position_ = position;
-    root->local_rotation_ = rotation;
+    ObjectImpl& copy = ObjectImpl::of(*root);
+    copy.rename(t.name + "#" + std::to_string(next_copy_number()));
+    copy.place(position, rotation);
     activate_built(first);
     return *root;
 }

@@ -23,6 +23,7 @@ namespace ga {
 
 class Engine;
 class Animator;
+class ObjectImpl;
 class AudioSourceImpl;
 struct SceneDef;
 
@@ -106,7 +107,7 @@ private:
     int build_index_;
     bool building_ = false;
 
-    std::vector<std::unique_ptr<Object>> objects_;
+    std::vector<std::unique_ptr<ObjectImpl>> objects_;
     std::vector<Object*> roots_;
 
     struct Slot {
