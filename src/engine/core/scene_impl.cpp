@@ -4,6 +4,7 @@
 
 #include "engine/core/audio_source_impl.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/core/engine_key.hpp"
 #include "engine/core/object_impl.hpp"
 #include "engine/core/prototypes.hpp"
 #include "engine/core/scene_loader.hpp"
@@ -26,7 +27,7 @@ SceneImpl::~SceneImpl() {
     // Components next, so engine components release their backend resources
     // while the worlds still exist. No steps run during teardown.
     for (Slot& s : slots_) {
-        if (s.component) s.component->removed_ = true;
+        if (s.component) state_of(*s.component).removed = true;
     }
     ++components_epoch_;
     for (Slot& s : slots_) s.component.reset();
@@ -67,7 +68,7 @@ Component* SceneImpl::find_component_of(TypeId type) const {
     Component* found = nullptr;
     if (auto it = by_type_.find(type); it != by_type_.end()) {
         for (Component* c : it->second)
-            if (c && !c->removed_) {
+            if (c && !state_of(*c).removed) {
                 found = c;
                 break;
             }
@@ -90,9 +91,10 @@ Object& SceneImpl::create_object(std::string_view name, Object* parent) {
 Component& SceneImpl::new_component(Object& o, const ComponentType& type) {
     std::unique_ptr<Component> c = type.make();
     Component* raw = c.get();
-    raw->object_ = &o;
-    raw->type_ = &type;
-    raw->type_id_ = type.id;
+    ComponentState& st = state_of(*raw);
+    st.object = &o;
+    st.type = &type;
+    st.type_id = type.id;
     std::uint32_t slot;
     if (!free_slots_.empty()) {
         slot = free_slots_.back();
@@ -102,8 +104,8 @@ Component& SceneImpl::new_component(Object& o, const ComponentType& type) {
         slots_.emplace_back();
     }
     slots_[slot].component = std::move(c);
-    raw->slot_ = slot;
-    raw->generation_ = slots_[slot].generation;
+    st.slot = slot;
+    st.generation = slots_[slot].generation;
     ObjectImpl::of(o).add_component(*raw);
     by_type_[type.id].push_back(raw);
     ++components_epoch_;
@@ -114,12 +116,15 @@ Component& SceneImpl::new_component(Object& o, const ComponentType& type) {
     return *raw;
 }
 
-bool SceneImpl::takes_step(const Component& c, std::uint32_t step) { return c.type_ && (c.type_->steps & step) != 0; }
+bool SceneImpl::takes_step(const Component& c, std::uint32_t step) {
+    const ComponentType* type = state_of(c).type;
+    return type != nullptr && (type->steps & step) != 0;
+}
 
 Component* SceneImpl::component_in_slot(std::uint32_t slot, std::uint32_t generation) const {
     if (slot >= slots_.size()) return nullptr;
     const Slot& s = slots_[slot];
-    if (s.generation != generation || !s.component || s.component->removed_) return nullptr;
+    if (s.generation != generation || !s.component || state_of(*s.component).removed) return nullptr;
     return s.component.get();
 }
 
@@ -138,32 +143,35 @@ void SceneImpl::activate_built(std::size_t first_object) {
 }
 
 void SceneImpl::activate_component(Component& c) {
-    if (c.removed_) return;
-    if (!c.created_) {
-        c.created_ = true;
+    ComponentState& st = state_of(c);
+    if (st.removed) return;
+    if (!st.created) {
+        st.created = true;
         c.on_create();
     }
-    if (c.object_->active_in_hierarchy() && c.enabled_ && !c.live_enabled_ && !c.removed_) {
-        c.live_enabled_ = true;
+    if (st.object->active_in_hierarchy() && st.enabled && !st.live_enabled && !st.removed) {
+        st.live_enabled = true;
         c.on_enable();
     }
-    if (!c.started_ && !c.start_pending_ && c.live_enabled_) {
-        c.start_pending_ = true;
+    if (!st.started && !st.start_pending && st.live_enabled) {
+        st.start_pending = true;
         pending_starts_.push_back(&c);
     }
     update_runnable(c);
 }
 
 void SceneImpl::deactivate_component(Component& c) {
-    if (!c.live_enabled_) return;
-    c.live_enabled_ = false;
-    c.runnable_ = false;
+    ComponentState& st = state_of(c);
+    if (!st.live_enabled) return;
+    st.live_enabled = false;
+    st.runnable = false;
     sequences_.stop_owned_by(c);
     c.on_disable();
 }
 
 void SceneImpl::update_runnable(Component& c) {
-    c.runnable_ = c.started_ && c.live_enabled_ && !c.removed_;
+    ComponentState& st = state_of(c);
+    st.runnable = st.started && st.live_enabled && !st.removed;
 }
 
 void SceneImpl::on_hierarchy_active_changed(Object& o, bool active) {
@@ -179,10 +187,11 @@ void SceneImpl::on_hierarchy_active_changed(Object& o, bool active) {
 }
 
 void SceneImpl::on_component_enabled_changed(Component& c) {
-    if (building_ || c.removed_) return;
-    if (c.enabled_ && c.object_->active_in_hierarchy()) {
+    ComponentState& st = state_of(c);
+    if (building_ || st.removed) return;
+    if (st.enabled && st.object->active_in_hierarchy()) {
         activate_component(c);
-    } else if (!c.enabled_) {
+    } else if (!st.enabled) {
         deactivate_component(c);
     }
 }
@@ -191,10 +200,11 @@ void SceneImpl::run_pending_starts() {
     // Start-ups can make new objects; their start-ups run in this same pass.
     for (std::size_t i = 0; i < pending_starts_.size(); ++i) {
         Component* c = pending_starts_[i];
-        c->start_pending_ = false;
-        if (c->removed_ || c->started_) continue;
-        if (!c->live_enabled_) continue;  // switched off before its start; starts when back on
-        c->started_ = true;
+        ComponentState& st = state_of(*c);
+        st.start_pending = false;
+        if (st.removed || st.started) continue;
+        if (!st.live_enabled) continue;  // switched off before its start; starts when back on
+        st.started = true;
         c->on_start();
         update_runnable(*c);
     }
@@ -205,7 +215,7 @@ void SceneImpl::run_list(std::vector<Component*>& list, void (Component::*step)(
     // By index: a step may add components (appended, not yet started).
     for (std::size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
-        if (c && c->runnable_) (c->*step)();
+        if (c && state_of(*c).runnable) (c->*step)();
     }
 }
 
@@ -257,11 +267,12 @@ void SceneImpl::run_removals() {
 }
 
 void SceneImpl::destroy_component(Component& c) {
+    ComponentState& st = state_of(c);
     deactivate_component(c);
-    c.removed_ = true;
+    st.removed = true;
     ++components_epoch_;
-    c.runnable_ = false;
-    Object& o = *c.object_;
+    st.runnable = false;
+    Object& o = *st.object;
     ObjectImpl::of(o).drop_component(c);
     auto null_out = [&](std::vector<Component*>& v) {
         for (auto& p : v)
@@ -270,14 +281,14 @@ void SceneImpl::destroy_component(Component& c) {
     null_out(physics_list_);
     null_out(frame_list_);
     null_out(after_list_);
-    null_out(by_type_[c.type_id_]);
+    null_out(by_type_[st.type_id]);
     null_out(pending_starts_);
-    if (c.type_id_ == type_id_of<Animator>()) std::erase(animators_, static_cast<Animator*>(&c));
+    if (st.type_id == type_id_of<Animator>()) std::erase(animators_, static_cast<Animator*>(&c));
     std::erase(pending_starts_, nullptr);
     lists_dirty_ = true;
-    Slot& s = slots_[c.slot_];
+    Slot& s = slots_[st.slot];
     ++s.generation;
-    free_slots_.push_back(c.slot_);
+    free_slots_.push_back(st.slot);
     s.component.reset();  // runs the destructor: backends let go of it here
 }
 
