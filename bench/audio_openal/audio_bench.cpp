@@ -15,17 +15,32 @@ namespace {
 
 const char* const kAssetFolder = GA_SOURCE_DIR "/assets/audio";
 
+void synthesise_loop(benchmark::State& state, const ClipDescription& description) {
+    for (auto _ : state) {
+        ClipData clip = synthesise(description);
+        benchmark::DoNotOptimize(clip.samples.data());
+    }
+    state.counters["clip_seconds"] = description.length_seconds();
+}
+
 void BM_Synthesise(benchmark::State& state, const char* name) {
     const DescriptionResult loaded = load_description(std::string(kAssetFolder) + "/" + name + ".json");
     if (!loaded) {
         state.SkipWithError(loaded.error.c_str());
         return;
     }
-    for (auto _ : state) {
-        ClipData clip = synthesise(*loaded.description);
-        benchmark::DoNotOptimize(clip.samples.data());
+    synthesise_loop(state, *loaded.description);
+}
+
+// The same music without its loudness target: what the mastering costs.
+void BM_SynthesiseUnmastered(benchmark::State& state, const char* name) {
+    DescriptionResult loaded = load_description(std::string(kAssetFolder) + "/" + name + ".json");
+    if (!loaded) {
+        state.SkipWithError(loaded.error.c_str());
+        return;
     }
-    state.counters["clip_seconds"] = loaded.description->length_seconds();
+    loaded.description->loudness_dbfs.reset();
+    synthesise_loop(state, *loaded.description);
 }
 BENCHMARK_CAPTURE(BM_Synthesise, click, "click")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Synthesise, buzz, "buzz")->Unit(benchmark::kMillisecond);
@@ -35,6 +50,9 @@ BENCHMARK_CAPTURE(BM_Synthesise, fanfare, "fanfare")->Unit(benchmark::kMilliseco
 BENCHMARK_CAPTURE(BM_Synthesise, menu_music, "menu_music")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Synthesise, match_music, "match_music")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Synthesise, frenzy_music, "frenzy_music")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SynthesiseUnmastered, menu_music, "menu_music")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SynthesiseUnmastered, match_music, "match_music")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SynthesiseUnmastered, frenzy_music, "frenzy_music")->Unit(benchmark::kMillisecond);
 
 // What start-up pays: every description parsed, nothing synthesised.
 void BM_LibraryLoadDescriptions(benchmark::State& state) {

@@ -13,6 +13,7 @@
 #include "engine/core/assets.hpp"
 #include "engine/core/component_registry.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/pictures/picture_library.hpp"
 
 namespace ga {
 
@@ -25,6 +26,8 @@ struct GameOptions {
     std::optional<std::uint64_t> seed;        // --seed; else from the clock
     Vec2 screen{1280.0f, 720.0f};
     AudioMode audio = AudioMode::silent;
+    // A window paints the pictures; headless runs know them by size only.
+    pictures::PictureDetail pictures = pictures::PictureDetail::sizes_only;
 };
 
 class GameInstance {

@@ -64,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"out_of_range",
                    effect_with_layer(R"({"wave": "sine", "freq": 440, "duration": 0.1, "envelope": {"sustain": 1.5}})"),
                    "layers[0].envelope.sustain: must be from 0 to 1, got 1.5"},
+        BrokenCase{"loudness_out_of_range", R"({"kind": "effect", "loudness": 0, "layers": [)" + kLayer + "]}",
+                   "loudness: must be from -40 to -3, got 0"},
         BrokenCase{"unknown_wave", effect_with_layer(R"({"wave": "pulse", "freq": 440, "duration": 0.1})"),
                    "layers[0].wave: \"pulse\" is not a wave"},
         BrokenCase{"tone_without_pitch", effect_with_layer(R"({"wave": "saw", "duration": 0.1})"),

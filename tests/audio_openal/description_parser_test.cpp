@@ -18,6 +18,7 @@ TEST(DescriptionParser, NameComesFromTheFileAndDefaultsFillTheRest) {
     EXPECT_EQ(clip.name, "ping");
     EXPECT_EQ(clip.sample_rate, 44100);
     EXPECT_FLOAT_EQ(clip.level, 0.8f);
+    EXPECT_FALSE(clip.loudness_dbfs.has_value()) << "peaks normalised, no loudness target";
     EXPECT_FALSE(clip.loops());
 }
 

@@ -66,6 +66,24 @@ TEST(Synthesiser, NormalisesThePeakToTheLevel) {
     EXPECT_FLOAT_EQ(checks::peak(synthesise(description).samples), 0.35f);
 }
 
+TEST(Synthesiser, ALoudnessIsReachedUnderTheLevel) {
+    // Short plucks over silence: peak-normalised, this is far quieter than -12 dBFS.
+    const std::string music = R"({"kind": "music", "tempo": 120, "bars": 2, "level": 0.9, %s
+        "voices": [{"wave": "saw", "gate": 0.3, "envelope": {"attack": 0.001, "decay": 0.05, "sustain": 0.2},
+                    "notes": "C4:1 -:1 E4:0.5 G4:0.5 -:1"}]})";
+    const auto with = [&](const char* extra) {
+        std::string text = music;
+        text.replace(text.find("%s"), 2, extra);
+        return synthesise(parse_ok(text)).samples;
+    };
+    const std::vector<float> plain = with("");
+    const std::vector<float> mastered = with(R"("loudness": -12,)");
+    EXPECT_LT(20.0 * std::log10(rms(plain)), -15.0);
+    EXPECT_NEAR(20.0 * std::log10(rms(mastered)), -12.0, 0.05);
+    EXPECT_LT(checks::peak(mastered), 0.9f);
+    EXPECT_LT(std::fabs(mastered.front() - mastered.back()), 2.0 * checks::step_rms(mastered)) << "the loop seam";
+}
+
 TEST(Synthesiser, NotesRiseFromAndFallToSilence) {
     // A square wave jumps straight to full scale; only the envelope keeps its
     // first and last samples quiet.

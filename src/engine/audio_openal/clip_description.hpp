@@ -138,6 +138,9 @@ struct ClipDescription {
     std::string name;  // asset name: the file name without ".json"
     int sample_rate = kDefaultSampleRate;
     float level = 0.8f;  // peak amplitude after normalisation, (0, 1]
+    // RMS over the whole clip in dBFS, reached by a peak limiter that holds
+    // the peaks at `level`; none: the peaks are simply normalised to `level`.
+    std::optional<double> loudness_dbfs;
     std::variant<EffectBody, MusicBody> body;
 
     bool is_music() const { return std::holds_alternative<MusicBody>(body); }

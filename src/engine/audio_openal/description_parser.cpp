@@ -264,6 +264,9 @@ ClipDescription parse_root(const json& root, const std::filesystem::path& file) 
     clip.name = file.stem().string();
     clip.sample_rate = in.integer_or("sample_rate", clip.sample_rate, {8000.0, 192000.0});
     clip.level = static_cast<float>(in.number_or("level", clip.level, {0.01, 1.0}));
+    if (in.has("loudness")) {
+        clip.loudness_dbfs = in.number("loudness", {-40.0, -3.0});
+    }
     const std::string kind = in.text("kind");
     if (kind == "effect") {
         clip.body = EffectBody{parse_layers(in.required("layers"), in.field("layers"))};

@@ -1,5 +1,6 @@
 #include "engine/audio_openal/synthesiser.hpp"
 
+#include "engine/audio_openal/mastering.hpp"
 #include "engine/audio_openal/tone_renderer.hpp"
 
 #include <algorithm>
@@ -187,6 +188,9 @@ ClipData synthesise(const ClipDescription& description) {
         }
     }
     normalise(clip.samples, description.level);
+    if (description.loudness_dbfs) {
+        master_loudness(clip.samples, description.level, *description.loudness_dbfs);
+    }
     return clip;
 }
 

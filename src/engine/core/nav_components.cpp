@@ -208,11 +208,12 @@ void SceneCrowd::destroyed(NavMeshAgentImpl& a) {
 
 void SceneCrowd::step(NavBackend& nav, float dt) {
     // A position written by code since the last crowd step (a pull, a test's
-    // move) warps the agent there.
+    // move) holds the agent there through this update: the crowd neither
+    // moves that character nor pushes anyone off it.
     for (NavMeshAgentImpl* a : agents_) {
         if (a->agent_ < 0) continue;
         const Vec3 p = a->object().position();
-        if (!(p == a->written_position_)) nav.warp(a->agent_, p);
+        if (!(p == a->written_position_)) nav.hold(a->agent_, p);
     }
     nav.update(dt);
     // Read every agent and work out the heading each wants before touching

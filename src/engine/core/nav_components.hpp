@@ -51,7 +51,7 @@ public:
     void destroyed(NavMeshAgentImpl& a);
 
     // One crowd update of `dt` seconds: agents whose objects were moved by
-    // code are warped there first; then every agent's object takes the
+    // code are held there through it; then every agent's object takes the
     // crowd's position and turns toward its motion, at most angularSpeed.
     void step(NavBackend& nav, float dt);
 
