@@ -174,8 +174,8 @@ public:
     bool runnable() const { return state_.runnable; }
 
     // The engine's bookkeeping (see ComponentState).
-    ComponentState& state(const EngineKey& /*engine*/) { return state_; }
-    const ComponentState& state(const EngineKey& /*engine*/) const { return state_; }
+    ComponentState& engine_state(const EngineKey& /*engine*/) { return state_; }
+    const ComponentState& engine_state(const EngineKey& /*engine*/) const { return state_; }
 
 private:
     ComponentState state_;

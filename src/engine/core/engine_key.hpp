@@ -1,5 +1,5 @@
 // The key to what the engine keeps inside platform components
-// (Component::state): only engine code can make one.
+// (Component::engine_state): only engine code can make one.
 #pragma once
 
 #include "platform/objects.hpp"
@@ -11,7 +11,7 @@ public:
     constexpr EngineKey() = default;
 };
 
-inline ComponentState& state_of(Component& c) { return c.state(EngineKey{}); }
-inline const ComponentState& state_of(const Component& c) { return c.state(EngineKey{}); }
+inline ComponentState& state_of(Component& c) { return c.engine_state(EngineKey{}); }
+inline const ComponentState& state_of(const Component& c) { return c.engine_state(EngineKey{}); }
 
 }  // namespace ga
