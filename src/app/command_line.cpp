@@ -37,7 +37,10 @@ const char* usage_text() {
            "  grabarena simulate [--matches N] [--seed S] [--arena A] [--kind K]\n"
            "            [--json] [--frame-time SECONDS]        play matches headless\n"
            "  grabarena --version | --help\n"
-           "common: --assets DIR (the game's data; found automatically)\n";
+           "common: --assets DIR (the game's data; found automatically)\n"
+           "script steps, one JSON object a line (see the README):\n"
+           "  prefs, print_prefs, seed, load, frames, dump, dump_component,\n"
+           "  touch {x, y, phase}, release, press PATH, type PATH + text, move, set_active\n";
 }
 
 std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args, std::string& error) {

@@ -96,7 +96,8 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
     config.backends.make_collision = &make_bullet_collision_backend;
     config.seed = options.seed ? *options.seed
                                : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    g->engine_ = std::make_unique<Engine>(config);
+    g->owned_engine_ = std::make_unique<Engine>(config);
+    g->engine_ = g->owned_engine_.get();
     FilePrefsStore* store = g->prefs_.get();
     g->engine_->set_end_of_frame_hook([store] { store->flush(); });
 
@@ -107,8 +108,10 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
     return g;
 }
 
+GameInstance::GameInstance(Engine& engine) : engine_(&engine) {}
+
 GameInstance::~GameInstance() {
-    engine_.reset();
+    owned_engine_.reset();
     audio_.device.reset();  // before the clips it points at
     audio_.clips.reset();
     if (prefs_) prefs_->flush();
@@ -119,6 +122,24 @@ GameInstance::~GameInstance() {
     }
 }
 
-Prefs& GameInstance::prefs() { return *prefs_; }
+void GameInstance::start(std::string_view scene, float dt) {
+    engine_->load(SceneManager::kMenuScene);
+    FrameInput nothing;
+    nothing.dt = dt;
+    step(nothing);
+    if (scene != SceneManager::kMenuScene) engine_->load(scene);
+}
+
+void GameInstance::step(const FrameInput& input) {
+    Engine& e = *engine_;
+    if (input.screen) e.set_screen_size(*input.screen);
+    if (input.orientation) e.input().set_orientation(*input.orientation);
+    e.input().touches().assign(input.touches.begin(), input.touches.end());
+    TypedText& typed = e.typed_text();
+    typed.utf8.assign(input.typed);
+    typed.backspaces = input.backspaces;
+    typed.submit = input.submit;
+    e.run_frame(input.dt);
+}
 
 }  // namespace ga
