@@ -93,6 +93,14 @@ public:
     const audio::ClipData* clip_data(const AudioClip* clip) const;
     const BackendFactory& backends() const { return config_.backends; }
     void reseed(std::uint64_t seed) { random_.reseed(seed); }
+    // The frame clock back at zero (time, frame count and where the physics
+    // steps fall between frames), as a fresh engine starts: a match started
+    // after this plays the same whatever this engine ran before. Call
+    // between frames.
+    void restart_clock() {
+        time_ = {};
+        physics_time_ = 0.0;
+    }
 
     // Builds every scene into a scratch scene and every template into its
     // kept prototype, without running any step, to report broken data
