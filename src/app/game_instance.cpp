@@ -9,6 +9,7 @@
 #include "app/game_components.hpp"
 #include "app/store_trace.hpp"
 #include "engine/prefs_file/file_prefs_store.hpp"
+#include "engine/prefs_file/memory_prefs.hpp"
 #include "engine/prefs_file/posix_files.hpp"
 #include "engine/audio_openal/clip_library.hpp"
 #include "engine/core/scene_impl.hpp"
@@ -68,27 +69,36 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
 
     pictures::register_pictures(g->assets_, assets / "pictures", options.pictures, g->log_);
 
-    if (options.data_dir) {
-        g->data_dir_ = *options.data_dir;
-    } else if (options.temporary_data) {
-        if (!make_temporary_dir(g->data_dir_)) {
-            error = "cannot make a temporary data directory";
+    if (options.memory_store) {
+        g->memory_prefs_ = std::make_unique<MemoryPrefs>();
+    } else {
+        if (options.data_dir) {
+            g->data_dir_ = *options.data_dir;
+        } else if (options.temporary_data) {
+            if (!make_temporary_dir(g->data_dir_)) {
+                error = "cannot make a temporary data directory";
+                return nullptr;
+            }
+            g->remove_data_dir_ = true;
+        } else {
+            g->data_dir_ = FilePrefsStore::default_data_dir();
+        }
+        // Private from the start (0700), so the log made next is never briefly
+        // readable by others; a failure here is the store's to report.
+        (void)prefs_file::make_private_directories(g->data_dir_);
+        g->log_.set_file(g->data_dir_ / "grabarena.log");
+        g->prefs_ = std::make_unique<FilePrefsStore>(g->data_dir_, g->log_);
+    }
+    if (!options.store_trace.empty()) {
+        if (!g->prefs_) {
+            error = "--store-trace needs a store on disk";
             return nullptr;
         }
-        g->remove_data_dir_ = true;
-    } else {
-        g->data_dir_ = FilePrefsStore::default_data_dir();
+        if (!(g->trace_ = StoreTrace::open(options.store_trace, *g->prefs_, error))) return nullptr;
     }
-    // Private from the start (0700), so the log made next is never briefly
-    // readable by others; a failure here is the store's to report.
-    (void)prefs_file::make_private_directories(g->data_dir_);
-    g->log_.set_file(g->data_dir_ / "grabarena.log");
-    g->prefs_ = std::make_unique<FilePrefsStore>(g->data_dir_, g->log_);
-    if (!options.store_trace.empty() && !(g->trace_ = StoreTrace::open(options.store_trace, *g->prefs_, error)))
-        return nullptr;
 
     EngineConfig config;
-    config.prefs = g->prefs_.get();
+    config.prefs = g->prefs_ ? static_cast<Prefs*>(g->prefs_.get()) : g->memory_prefs_.get();
     config.log = &g->log_;
     config.registry = &g->registry_;
     config.assets = &g->assets_;
@@ -101,12 +111,13 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
                                : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     g->owned_engine_ = std::make_unique<Engine>(config);
     g->engine_ = g->owned_engine_.get();
-    FilePrefsStore* store = g->prefs_.get();
-    StoreTrace* trace = g->trace_.get();
-    g->engine_->set_end_of_frame_hook([store, trace] {
-        store->flush();
-        if (trace) trace->frame_ended();
-    });
+    if (FilePrefsStore* store = g->prefs_.get()) {
+        StoreTrace* trace = g->trace_.get();
+        g->engine_->set_end_of_frame_hook([store, trace] {
+            store->flush();
+            if (trace) trace->frame_ended();
+        });
+    }
 
     if (std::string bad = g->engine_->validate_assets(); !bad.empty()) {
         error = bad;

@@ -90,6 +90,18 @@ std::function<void(const Files&)> storing(const std::string& prefs) {
     };
 }
 
+// The same, straight into a match: what the match itself makes of the
+// values (the menu would correct some first).
+const std::string kMatchOnly = R"({"load": "10 Play"}
+{"frames": 30}
+{"print_prefs": ["CoinsTotal", "PlayerSelected", "ArenaSelected", "GrabberSelected"]}
+)";
+std::function<void(const Files&)> storing_for_a_match(const std::string& prefs) {
+    return [prefs](const Files& f) {
+        write_file(f.scenario, kReturningPlayer + "\n" + R"({"prefs": {)" + prefs + "}}\n" + kMatchOnly);
+    };
+}
+
 void expect_prints(const GameRun& run, const std::string& part) {
     EXPECT_NE(run.out.find(part), std::string::npos) << "expected " << part << " in\n" << run.out;
 }
@@ -172,8 +184,9 @@ std::vector<BadInput> rows() {
                      EXPECT_EQ(store.get_string("ActivePlayerName"), "A\xff\xc3(n") << "the bytes are kept";
                  }});
 
-    // Selections that name no item: one line per key and match (however
-    // many copies read it), item 0 played, the stored value left alone.
+    // Selections that name no item, met by a match: one line per key and
+    // match (however many copies read it), item 0 played, the stored value
+    // left alone.
     struct Family {
         const char* key;
         int items;
@@ -184,7 +197,8 @@ std::vector<BadInput> rows() {
             const std::string line = "stored \"" + std::string(family.key) + "\" is " + std::to_string(value) +
                                      ", which is no item of " + std::to_string(family.items) + "; using item 0";
             const std::string printed = "\"" + std::string(family.key) + "\":" + std::to_string(value);
-            r.push_back({name, storing("\"" + std::string(family.key) + "\": " + std::to_string(value)), script, line, 0,
+            r.push_back({name, storing_for_a_match("\"" + std::string(family.key) + "\": " + std::to_string(value)), script,
+                         line, 0,
                          [printed](const Files& f, const GameRun& run) {
                              kept_the_balance(f, run);
                              expect_prints(run, printed);
@@ -207,7 +221,7 @@ std::vector<BadInput> rows() {
 
     // Flags tested for exactly 1 or 0: other values fall through every test
     // and stay as stored.
-    for (const char* flag : {"EnableSound", "EnableAds", "EnableNewImage"}) {
+    for (const char* flag : {"EnableSound", "EnableAds"}) {
         const std::string printed = "\"" + std::string(flag) + "\":7";
         r.push_back({flag, storing("\"" + std::string(flag) + "\": 7"), script, "", 0,
                      [printed](const Files& f, const GameRun& run) {
@@ -215,6 +229,8 @@ std::vector<BadInput> rows() {
                          expect_prints(run, printed);
                      }});
     }
+    // The menu sets this one itself when it shows the new-item badges.
+    r.push_back({"EnableNewImage", storing(R"("EnableNewImage": 7)"), script, "", 0, kept_the_balance});
     r.push_back({"InterstitialCountMinus1", storing(R"("PlayInterstitial": -1)"), script, "", 0, kept_the_balance});
     r.push_back({"InterstitialCountAtTheTop", storing(R"("PlayInterstitial": 2147483647)"), script, "", 0,
                  kept_the_balance});
