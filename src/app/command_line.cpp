@@ -36,6 +36,7 @@ const char* usage_text() {
            "                                                   run a scenario headless\n"
            "  grabarena simulate [--matches N] [--seed S] [--arena A] [--kind K]\n"
            "            [--json] [--frame-time SECONDS]        play matches headless\n"
+           "            [--via-menu]                          through the menu: shop, PLAY, CONTINUE\n"
            "  grabarena --version | --help\n"
            "common: --assets DIR (the game's data; found automatically)\n"
            "script steps, one JSON object a line (see the README):\n"
@@ -76,6 +77,8 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
             cl.command = CommandLine::Command::version;
         } else if (a == "--json") {
             cl.json = true;
+        } else if (a == "--via-menu") {
+            cl.via_menu = true;
         } else if (a == "--data-dir" || a == "--assets" || a == "--scene" || a == "--screenshot") {
             if (!(v = value(a))) return std::nullopt;
             if (v->empty()) {
@@ -131,6 +134,10 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
             error = "unknown argument \"" + a + "\"";
             return std::nullopt;
         }
+    }
+    if (cl.via_menu && (cl.arena || cl.kind)) {
+        error = "--via-menu chooses arena and character in the shop; it takes no --arena or --kind";
+        return std::nullopt;
     }
     if (!cl.screenshot.empty() && cl.frames <= 0) cl.frames = 1;
     return cl;

@@ -27,6 +27,7 @@ struct CommandLine {
     std::optional<std::int32_t> arena;
     std::optional<std::int32_t> kind;
     bool json = false;
+    bool via_menu = false;  // through the menu's buttons: shop, PLAY, CONTINUE
     std::optional<float> frame_time;
 };
 

@@ -51,6 +51,7 @@ int run_simulate(const ga::CommandLine& cl) {
     sim.arena = cl.arena;
     sim.kind = cl.kind;
     sim.json = cl.json;
+    sim.via_menu = cl.via_menu;
     if (cl.frame_time) sim.frame_time = *cl.frame_time;
     ga::Simulation simulation(*game, sim);
     return simulation.run(std::cout);

@@ -5,6 +5,7 @@
 
 #include "app/autopilot.hpp"
 #include "app/game_instance.hpp"
+#include "app/via_menu.hpp"
 #include "engine/core/json_writer.hpp"
 #include "engine/core/scene_impl.hpp"
 #include "game/match/instantiate_player.hpp"
@@ -45,6 +46,11 @@ MatchResult Simulation::play_match(std::int64_t number) {
     r.kind = prefs.get_int(keys::kPlayerSelected);
 
     game_.engine().load(SceneManager::kMatchScene);
+    play_until_result(r);
+    return r;
+}
+
+void Simulation::play_until_result(MatchResult& r) {
     HeldTouch finger;
     FrameInput input;
     input.dt = options_.frame_time;
@@ -74,7 +80,6 @@ MatchResult Simulation::play_match(std::int64_t number) {
     r.seconds = static_cast<double>(r.frames) * static_cast<double>(options_.frame_time);
     if (const auto* tally = game_.active_scene()->find_component<Win_Lose_Text>())
         r.grabs = tally->coinsTotalPlayers.is_set() ? tally->coinsTotalPlayers.vec() : std::vector<std::int32_t>{};
-    return r;
 }
 
 std::string describe(const MatchResult& r, std::int64_t number, bool json) {
@@ -104,6 +109,7 @@ std::string describe(const MatchResult& r, std::int64_t number, bool json) {
 }
 
 int Simulation::run(std::ostream& out) {
+    if (options_.via_menu) return ViaMenu(*this).run(out);
     std::int64_t won = 0, lost = 0, timeouts = 0, frames = 0, player_grabs = 0;
     double seconds = 0.0;
     for (std::int64_t m = 1; m <= options_.matches; ++m) {

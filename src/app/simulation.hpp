@@ -22,6 +22,9 @@ struct SimulationOptions {
     std::optional<std::int32_t> kind;   // else the stored selection
     float frame_time = 1.0f / 60.0f;  // longer than FrameTime::kMaxDelta plays as that
     bool json = false;
+    // Through the menu's buttons as a person plays: shop, PLAY, the match,
+    // CONTINUE, back in the menu (see via_menu.hpp).
+    bool via_menu = false;
 };
 
 struct MatchResult {
@@ -46,10 +49,14 @@ public:
     }
     // Plays one match (match numbers from 1) and returns its result.
     MatchResult play_match(std::int64_t number);
+    // Steps from a requested match scene until its result window shows, or
+    // the time limit. The frames counted start with the one that switches.
+    void play_until_result(MatchResult& r);
     // Plays every match, printing as it goes; returns the exit code.
     int run(std::ostream& out);
 
 private:
+    friend class ViaMenu;
     GameInstance& game_;
     SimulationOptions options_;
     bool started_ = false;
