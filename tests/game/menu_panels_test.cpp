@@ -150,7 +150,9 @@ TEST(PlayGameTest, LoadsTheMatchAndTakesTheBannersAwayOnlyWithAdsOn) {
         w.quiet();
         w.mb().PlayGame();
         EXPECT_EQ(w.audio()._buttonPressed, 1);
-        EXPECT_EQ(destroyed, ads == 1 ? std::vector<std::string>{"top", "bottom"} : std::vector<std::string>{});
+        const std::vector<std::string> expected =
+            ads == 1 ? std::vector<std::string>{"top", "bottom"} : std::vector<std::string>{};
+        EXPECT_EQ(destroyed, expected);
         w.frames(1);
         EXPECT_EQ(w.engine->active_build_index(), 1);
     }

@@ -73,8 +73,8 @@ class MatchBadgeTest : public ::testing::Test {
 protected:
     void start(float dt) {
         dt_ = dt;
-        w.load_match();
-        ++frames_run;
+        w.engine->load("10 Play");
+        frame();  // the frame that switches, the badge's first
     }
     void frame() {
         w.frames(1, dt_);
