@@ -198,7 +198,7 @@ def tab(family, text, toggle, index):
                                   "anchoredPosition": [8, 0], "sizeDelta": [60, 60]},
                      image(item_picture(family, 0))),
                   ui("Text", {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0, 0.5],
-                              "anchoredPosition": [36, 0], "sizeDelta": [-76, 0]}, label(text, 22, WHITE, -1)),
+                              "anchoredPosition": [74, 0], "sizeDelta": [-80, 0]}, label(text, 22, WHITE, -1)),
                   ui("New", {"anchorMin": [1, 1], "anchorMax": [1, 1], "anchoredPosition": [-8, -2],
                              "sizeDelta": [76, 34]},
                      {"type": "Image", "color": [0.9, 0.1, 0.2, 1], "raycastTarget": False},
@@ -265,6 +265,10 @@ def menu_scene(sounds):
     prices = {f: [f"{p}/Price:Label" for p in family_paths(f, n)[first:]] for f, _, _, _, n, first, _ in FAMILIES}
     canvas_children = top_rows()
     canvas_children += [tab(f, text, toggle, i) for i, (f, text, _, toggle, _, _, _) in enumerate(FAMILIES)]
+    # Where the panels open; covered by them while one is open.
+    canvas_children.append(ui("Title", {"anchoredPosition": [0, -100], "sizeDelta": [900, 120]},
+                              label("GRAB ARENA", 96, [1, 0.92, 0.3, 1]),
+                              {"type": "Animator", "animation": "pulse", "speed": 0.5, "amount": 0.03}))
     canvas_children += [panel(f, select, n, first, cols) for f, _, select, _, n, first, cols in FAMILIES]
     canvas_children.append(text_button("Canvas", "PlayButton",
                                        {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
