@@ -1,13 +1,13 @@
 // grabarena: play in a window, run a scenario, or simulate matches.
+#include <signal.h>
 #include <atomic>
 #include <chrono>
-#include <signal.h>
 #include <cstdio>
 #include <iostream>
-#include <thread>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "app/command_line.hpp"
 #include "app/game_instance.hpp"
@@ -15,6 +15,7 @@
 #include "app/progress_line.hpp"
 #include "app/scenario_runner.hpp"
 #include "app/simulation.hpp"
+#include "app/via_menu.hpp"
 #include "app/text_file.hpp"
 
 namespace {
@@ -55,14 +56,36 @@ static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler
 
 void on_interrupt(int) { g_interrupted.store(true, std::memory_order_relaxed); }
 
+int run_via_menu(const ga::CommandLine& cl) {
+    ga::GameOptions options;
+    options.assets_dir = cl.assets_dir;
+    options.data_dir = cl.data_dir;
+    options.memory_store = !cl.data_dir;
+    options.seed = cl.seed;  // none: from the clock
+    if (cl.size) options.screen = *cl.size;
+    std::string error;
+    auto game = ga::GameInstance::create(options, error);
+    if (!game) {
+        std::fprintf(stderr, "grabarena: %s\n", error.c_str());
+        return 1;
+    }
+    ga::ViaMenuOptions via;
+    via.matches = cl.matches;
+    via.seed = cl.seed ? *cl.seed : 0;
+    via.json = cl.json;
+    if (cl.frame_time) via.frame_time = *cl.frame_time;
+    return ga::ViaMenu(*game, via).run(std::cout);
+}
+
 int run_simulate(const ga::CommandLine& cl) {
+    if (cl.via_menu) return run_via_menu(cl);
     ga::SimulationOptions sim;
     sim.matches = cl.matches;
     sim.first = cl.first;
     // Without --seed a batch still has one seed, printed with the summary,
     // so any of its matches can be played again.
-    sim.seed = cl.seed ? *cl.seed
-                       : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    sim.seed =
+        cl.seed ? *cl.seed : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     sim.arenas = cl.arenas;
     sim.kinds = cl.kinds;
     sim.tools = cl.tools;
@@ -74,7 +97,9 @@ int run_simulate(const ga::CommandLine& cl) {
     if (cl.frame_time) sim.frame_time = *cl.frame_time;
     // --data-dir: the matches chain through that one store, on this thread.
     sim.fresh_stores = !cl.data_dir;
-    sim.jobs = cl.data_dir ? 1 : cl.jobs ? *cl.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    sim.jobs = cl.data_dir ? 1
+               : cl.jobs   ? *cl.jobs
+                           : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     sim.report_dir = cl.report_dir;
     sim.progress = ga::ProgressLine::terminal_stderr();
     sim.stop = &g_interrupted;

@@ -30,9 +30,8 @@ namespace fs = std::filesystem;
 
 // A player who has played before: past the first run, with a balance and
 // the three starting characters.
-const std::string kReturningPlayer =
-    R"({"prefs": {"EnableGame": 1, "CoinsTotal": 250, "ActivePlayerName": "Ann", )"
-    R"("ActivePrefabPlayers": [1,1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]}})";
+const std::string kReturningPlayer = R"({"prefs": {"EnableGame": 1, "CoinsTotal": 250, "ActivePlayerName": "Ann", )"
+                                     R"("ActivePrefabPlayers": [1,1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]}})";
 
 // The menu, then a little of a match, then the keys the rows look at.
 const std::string kPlay = R"({"load": "01 StartMenu"}
@@ -45,8 +44,8 @@ const std::string kPlay = R"({"load": "01 StartMenu"}
 )";
 
 struct Files {
-    fs::path data;     // the data directory
-    fs::path assets;   // a copy of the game's assets
+    fs::path data;    // the data directory
+    fs::path assets;  // a copy of the game's assets
     fs::path scenario;
 };
 
@@ -65,7 +64,8 @@ void save_store(const fs::path& dir, const std::vector<std::pair<std::string, st
     store.set_int("EnableGame", 1);
     store.set_int("CoinsTotal", 250);
     store.set_string("ActivePlayerName", "Ann");
-    write_int_array(store, "ActivePrefabPlayers", std::vector<std::int32_t>{1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    write_int_array(store, "ActivePrefabPlayers",
+                    std::vector<std::int32_t>{1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     for (const auto& [key, text] : extra) store.set_string(key, text);
     store.flush();
 }
@@ -141,7 +141,8 @@ std::vector<BadInput> rows() {
     r.push_back({"BrokenSceneFile",
                  [keep_store](const Files& f) {
                      keep_store(f);
-                     write_file(f.assets / "scenes" / "play.json", R"({"name": "10 Play", "buildIndex": 1, "objects": [)");
+                     write_file(f.assets / "scenes" / "play.json",
+                                R"({"name": "10 Play", "buildIndex": 1, "objects": [)");
                      write_file(f.scenario, kPlay);
                  },
                  script, "play.json: bad JSON", 1, untouched(store_before)});
@@ -191,15 +192,15 @@ std::vector<BadInput> rows() {
         const char* key;
         int items;
     };
-    for (const Family family : {Family{"PlayerSelected", 20}, Family{"ArenaSelected", 20}, Family{"GrabberSelected", 12}}) {
+    for (const Family family :
+         {Family{"PlayerSelected", 20}, Family{"ArenaSelected", 20}, Family{"GrabberSelected", 12}}) {
         for (const std::int64_t value : {std::int64_t{-1}, std::int64_t{20}, std::int64_t{2147483647}}) {
             const std::string name = std::string(family.key) + "_" + (value < 0 ? "minus1" : std::to_string(value));
             const std::string line = "stored \"" + std::string(family.key) + "\" is " + std::to_string(value) +
                                      ", which is no item of " + std::to_string(family.items) + "; using item 0";
             const std::string printed = "\"" + std::string(family.key) + "\":" + std::to_string(value);
-            r.push_back({name, storing_for_a_match("\"" + std::string(family.key) + "\": " + std::to_string(value)), script,
-                         line, 0,
-                         [printed](const Files& f, const GameRun& run) {
+            r.push_back({name, storing_for_a_match("\"" + std::string(family.key) + "\": " + std::to_string(value)),
+                         script, line, 0, [printed](const Files& f, const GameRun& run) {
                              kept_the_balance(f, run);
                              expect_prints(run, printed);
                          }});
@@ -209,15 +210,17 @@ std::vector<BadInput> rows() {
     // Ownership arrays of odd lengths and entries.
     r.push_back({"NoCharacterOwned", storing(R"("ActivePrefabPlayers": [])"), script, "owns no character", 0,
                  kept_the_balance});
-    r.push_back({"ThreeCharactersKnown", storing(R"("ActivePrefabPlayers": [1,1,1])"), script, "", 0,
-                 kept_the_balance});
-    r.push_back({"FortyCharactersKnown",
-                 storing(R"("ActivePrefabPlayers": [1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1])"),
-                 script, "owns characters with no template (20, 21, 22, 23, 24 and 15 more); using 0 for them", 0,
-                 kept_the_balance});
+    r.push_back(
+        {"ThreeCharactersKnown", storing(R"("ActivePrefabPlayers": [1,1,1])"), script, "", 0, kept_the_balance});
+    r.push_back(
+        {"FortyCharactersKnown",
+         storing(
+             R"("ActivePrefabPlayers": [1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1])"),
+         script, "owns characters with no template (20, 21, 22, 23, 24 and 15 more); using 0 for them", 0,
+         kept_the_balance});
     r.push_back({"OwnershipOfTwoAndMinusOne",
-                 storing(R"("ActivePrefabPlayers": [1,2,-1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0], "PlayerSelected": 1)"), script,
-                 "", 0, kept_the_balance});
+                 storing(R"("ActivePrefabPlayers": [1,2,-1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0], "PlayerSelected": 1)"),
+                 script, "", 0, kept_the_balance});
 
     // Flags tested for exactly 1 or 0: other values fall through every test
     // and stay as stored.
@@ -232,15 +235,16 @@ std::vector<BadInput> rows() {
     // The menu sets this one itself when it shows the new-item badges.
     r.push_back({"EnableNewImage", storing(R"("EnableNewImage": 7)"), script, "", 0, kept_the_balance});
     r.push_back({"InterstitialCountMinus1", storing(R"("PlayInterstitial": -1)"), script, "", 0, kept_the_balance});
-    r.push_back({"InterstitialCountAtTheTop", storing(R"("PlayInterstitial": 2147483647)"), script, "", 0,
-                 kept_the_balance});
+    r.push_back(
+        {"InterstitialCountAtTheTop", storing(R"("PlayInterstitial": 2147483647)"), script, "", 0, kept_the_balance});
 
     // Frame times: what is not a positive number is one error; any long
     // frame plays as 0.25 s; a short one is just short.
     const auto frames_of = [](const std::string& dt) {
         return [dt](const Files& f) {
-            write_file(f.scenario, kReturningPlayer + "\n" + R"({"load": "10 Play"})" + "\n" + R"({"frames": 3, "dt": )" + dt +
-                                       "}\n" + R"({"print_prefs": ["CoinsTotal"]})" + "\n");
+            write_file(f.scenario, kReturningPlayer + "\n" + R"({"load": "10 Play"})" + "\n" +
+                                       R"({"frames": 3, "dt": )" + dt + "}\n" + R"({"print_prefs": ["CoinsTotal"]})" +
+                                       "\n");
         };
     };
     r.push_back({"FrameTimeZero", frames_of("0"), script, "dt", 2, nullptr});

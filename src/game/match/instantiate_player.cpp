@@ -74,8 +74,8 @@ std::int32_t InstantiatePlayer::checked_selection(std::string_view key, std::siz
     if (stored >= 0 && static_cast<std::size_t>(stored) < templates) return stored;
     if (std::find(reported_keys_.begin(), reported_keys_.end(), key) != reported_keys_.end()) return 0;
     reported_keys_.emplace_back(key);
-    services().log().error("stored \"" + std::string(key) + "\" is " + std::to_string(stored) + ", which is no item of " +
-                           std::to_string(templates) + "; using item 0");
+    services().log().error("stored \"" + std::string(key) + "\" is " + std::to_string(stored) +
+                           ", which is no item of " + std::to_string(templates) + "; using item 0");
     return 0;
 }
 
@@ -140,8 +140,8 @@ void InstantiatePlayer::on_enable() {
     }
     if (missing_count > kNamed) missing += " and " + std::to_string(missing_count - kNamed) + " more";
     if (missing_count > 0)
-        services().log().error("stored \"" + std::string(keys::kActivePrefabPlayers) + "\" owns characters with no template (" +
-                               missing + "); using 0 for them");
+        services().log().error("stored \"" + std::string(keys::kActivePrefabPlayers) +
+                               "\" owns characters with no template (" + missing + "); using 0 for them");
 
     InstOtherPlayers(static_cast<std::int32_t>(slots::kBotCount), activePlayerRandom, available, count);
     InstNavMeshAgents(static_cast<std::int32_t>(slots::kBotCount));
