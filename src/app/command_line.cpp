@@ -37,7 +37,8 @@ const char* usage_text() {
            "  grabarena simulate [--matches N] [--seed S] [--arena A] [--kind K]\n"
            "            [--json] [--frame-time SECONDS]        play matches headless\n"
            "  grabarena --version | --help\n"
-           "common: --assets DIR (the game's data; found automatically)\n";
+           "common: --assets DIR (the game's data; found automatically)\n"
+           "        --ads-config FILE (the local ad service's settings; default assets/ads.json)\n";
 }
 
 std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args, std::string& error) {
@@ -73,7 +74,8 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
             cl.command = CommandLine::Command::version;
         } else if (a == "--json") {
             cl.json = true;
-        } else if (a == "--data-dir" || a == "--assets" || a == "--scene" || a == "--screenshot") {
+        } else if (a == "--data-dir" || a == "--assets" || a == "--scene" || a == "--screenshot" ||
+                   a == "--ads-config") {
             if (!(v = value(a))) return std::nullopt;
             if (v->empty()) {
                 error = a + " needs a non-empty value";
@@ -83,6 +85,7 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
             if (a == "--assets") cl.assets_dir = *v;
             if (a == "--scene") cl.scene = *v;
             if (a == "--screenshot") cl.screenshot = *v;
+            if (a == "--ads-config") cl.ads_config = *v;
         } else if (a == "--seed") {
             std::uint64_t n = 0;
             if (!(v = value(a))) return std::nullopt;

@@ -82,6 +82,13 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
     g->log_.set_file(g->data_dir_ / "grabarena.log");
     g->prefs_ = std::make_unique<FilePrefsStore>(g->data_dir_, g->log_);
 
+    const std::uint64_t seed = options.seed ? *options.seed
+                                            : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    // After the log has its file: a broken settings file is one line there too.
+    g->ads_ = std::make_shared<LocalAdService>(
+        read_ad_settings(options.ads_config ? *options.ads_config : assets / "ads.json", g->log_), options.ad_timing,
+        seed, g->log_);
+
     EngineConfig config;
     config.prefs = g->prefs_.get();
     config.log = &g->log_;
@@ -92,8 +99,8 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
     config.clips = g->audio_.clips.get();
     config.backends.make_nav = &make_recast_nav_backend;
     config.backends.make_collision = &make_bullet_collision_backend;
-    config.seed = options.seed ? *options.seed
-                               : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    config.ads = g->ads_;
+    config.seed = seed;
     g->engine_ = std::make_unique<Engine>(config);
     FilePrefsStore* store = g->prefs_.get();
     g->engine_->set_end_of_frame_hook([store] { store->flush(); });

@@ -10,6 +10,7 @@
 
 #include "app/error_log.hpp"
 #include "app/game_audio.hpp"
+#include "engine/ads_local/local_ad_service.hpp"
 #include "engine/core/assets.hpp"
 #include "engine/core/component_registry.hpp"
 #include "engine/core/engine.hpp"
@@ -25,6 +26,10 @@ struct GameOptions {
     std::optional<std::uint64_t> seed;        // --seed; else from the clock
     Vec2 screen{1280.0f, 720.0f};
     AudioMode audio = AudioMode::silent;
+    std::optional<std::filesystem::path> ads_config;  // --ads-config; else assets/ads.json
+    // A window's ad loads take wall time; headless runs time them by frames
+    // and wait for the service's answers, so they repeat.
+    AdTiming ad_timing = AdTiming::frames;
 };
 
 class GameInstance {
@@ -37,6 +42,7 @@ public:
     Engine& engine() { return *engine_; }
     Prefs& prefs();
     Log& log() { return log_; }
+    LocalAdService& ads() { return *ads_; }
     const ComponentRegistry& registry() const { return registry_; }
     const std::filesystem::path& data_dir() const { return data_dir_; }
 
@@ -50,6 +56,7 @@ private:
     bool remove_data_dir_ = false;
     std::unique_ptr<FilePrefsStore> prefs_;
     GameAudio audio_;
+    std::shared_ptr<LocalAdService> ads_;  // shared with the engine
     std::unique_ptr<Engine> engine_;
 };
 

@@ -27,6 +27,8 @@ using AdHandler = std::function<void(const AdReport&)>;
 class BannerAd {
 public:
     virtual ~BannerAd() = default;
+    // The service's name for the ad ("banner#2"), as dumps show it.
+    virtual const std::string& id() const = 0;
     virtual void load() = 0;     // with an ad request of no options
     virtual void destroy() = 0;  // off the screen and released
 };
@@ -34,6 +36,7 @@ public:
 class InterstitialAd {
 public:
     virtual ~InterstitialAd() = default;
+    virtual const std::string& id() const = 0;
     virtual void on_failed_to_load(AdHandler h) = 0;
     virtual void on_closed(AdHandler h) = 0;
     virtual void load() = 0;
@@ -45,6 +48,7 @@ public:
 class RewardedVideoAd {
 public:
     virtual ~RewardedVideoAd() = default;
+    virtual const std::string& id() const = 0;
     // Handlers replace earlier ones of the same kind.
     virtual void on_failed_to_load(AdHandler h) = 0;
     virtual void on_rewarded(AdHandler h) = 0;
