@@ -14,6 +14,7 @@
 //   {"press": PATH}                          (a button's operation, as a click would)
 //   {"move": PATH, "position": [x, y, z]}
 //   {"set_active": PATH, "active": true}
+//   {"orientation": ...}, {"ads": ...}, {"ad": ...}, {"print_ads": true}   (app/ad_steps.hpp)
 #pragma once
 
 #include <iosfwd>

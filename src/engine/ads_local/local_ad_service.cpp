@@ -1,6 +1,7 @@
 #include "engine/ads_local/local_ad_service.hpp"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/core/json_writer.hpp"
 #include "platform/log.hpp"
@@ -313,8 +314,9 @@ bool LocalAdService::act(PlayerAction action, std::string& error) {
         return false;
     }
     if (action == PlayerAction::close && !up->can_close) {
-        error = "the close button of " + up->id + " has not appeared yet (" + format_double(up->elapsed) + " s of " +
-                format_double(up->length) + " s)";
+        char when[64];
+        std::snprintf(when, sizeof when, " (%.2f s of %.2f s)", up->elapsed, up->length);
+        error = "the close button of " + up->id + " has not appeared yet" + when;
         return false;
     }
     const std::shared_ptr<Ad> ad = showing_->ad;
