@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the match content as JSON data: 20 character templates, 20 arenas,
-12 grab tools and the match scene. The JSON files under assets/ are what the
-game reads; this script is how we keep 52 similar files consistent. Run it
-from the repository root after changing it, and commit both.
+12 grab tools, the match scene and the pictures of its HUD (from
+tools/hud_content.py). The JSON files under assets/ are what the game reads;
+this script is how we keep these similar files consistent. Run it from the
+repository root after changing it, and commit both.
 
     tools/make_content.py            rewrite the files under assets/
     tools/make_content.py --out DIR  write them under DIR instead
@@ -24,6 +25,8 @@ import os
 import random
 import sys
 import tempfile
+
+import hud_content
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 
@@ -353,15 +356,6 @@ def arena(a):
     return {"template": f"Arena{a:02d}", "root": {"name": f"Arena{a:02d}", "position": [0, 0, 0], "children": objs}}
 
 
-def label_obj(name, pos, size, text, font, color, active=True):
-    o = {"name": name, "components": [
-        {"type": "UiRect", "anchoredPosition": list(pos), "sizeDelta": list(size)},
-        {"type": "Label", "text": text, "fontSize": font, "color": color}]}
-    if not active:
-        o["active"] = False
-    return o
-
-
 ZONE_MARK_SCALE = (1.5, 0.4, 1.5)  # the ring round an open zone, as wide as the zone's reach
 OWN_RING_SCALE = (1.0, 0.16, 1.0)  # just outside the body and its shadow
 
@@ -411,8 +405,10 @@ def play_scene():
                              "fitDistance": CAMERA_FIT_DISTANCE},
                             {"type": "CameraFollow", "offset": CAMERA_OFFSET}]},
             {"name": "Buttons", "components": [{"type": "ButtonManager",
-                                                "_continueButton": "Results/ResultWindow/Continue:Button"}]},
+                                                "_continueButton": "Results/ResultWindow/Continue:Button",
+                                                "_rewardButton": "Results/ResultWindow/Reward:Button"}]},
             {"name": "Score", "components": [{"type": "Win_Lose_Text", "_activePlayerCoins": "Canvas/Stars:Label"}]},
+            *match_display_objects(),
             {"name": "Audio", "components": [{"type": "ManageAudio", "_menuSounds": MENU_CLIPS,
                                               "_inGameSounds": MATCH_CLIPS}]},
             feedback_obj(),
@@ -423,11 +419,9 @@ def play_scene():
                     {"type": "Image", "color": [0.85, 0.1, 0.1, 0.85]},
                     {"type": "Label", "text": "ATTACK!", "fontSize": 44},
                     {"type": "Animator", "animation": "pulse", "speed": 1.5, "amount": 0.06}]},
-                {"name": "Stars", "components": [
-                    {"type": "UiRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
-                     "anchoredPosition": [-30, -24], "sizeDelta": [220, 60]},
-                    {"type": "Label", "text": "0", "fontSize": 40, "alignment": 1,
-                     "color": [1, 0.85, 0.2, 1]}]},
+                *hud_content.player_total(),
+                hud_content.podium(),
+                hud_content.help_panel(),
             ]},
             # The result window has a canvas of its own, drawn after the HUD's
             # canvas whatever that holds, and an opaque panel: nothing of the
@@ -435,29 +429,42 @@ def play_scene():
             {"name": "Results", "components": [{"type": "Canvas", "sortOrder": RESULT_SORT_ORDER}], "children": [
                 {"name": "ResultWindow", "active": False, "components": [
                     {"type": "UiRect", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
-                     "sizeDelta": [560, 480]},
+                     "sizeDelta": [560, 520]},
                     {"type": "Image", "color": [0.1, 0.12, 0.2, 1]},
                     {"type": "StatsWindow", "_kingImage": "Results/ResultWindow/King",
                      "_sadImage": "Results/ResultWindow/Sad", "_myPlayerName": "Results/ResultWindow/Name:Label",
                      "_killsNo": "Results/ResultWindow/Grabs:Label", "_starNo": "Results/ResultWindow/Stars:Label"}],
-                 "children": [
-                    label_obj("King", (0, 180), (500, 70), "YOU WIN!", 56, [1, 0.82, 0.2, 1], active=False),
-                    label_obj("Sad", (0, 180), (500, 70), "GRABBED!", 56, [0.55, 0.75, 1, 1], active=False),
-                    label_obj("Name", (0, 100), (500, 60), "", 44, [1, 1, 1, 1]),
-                    label_obj("GrabsCaption", (-90, 20), (260, 50), "GRABS", 34, [0.8, 0.85, 1, 1]),
-                    label_obj("Grabs", (120, 20), (160, 50), "0", 40, [1, 1, 1, 1]),
-                    label_obj("StarsCaption", (-90, -50), (260, 50), "STARS", 34, [0.8, 0.85, 1, 1]),
-                    label_obj("Stars", (120, -50), (160, 50), "0", 40, [1, 0.85, 0.2, 1]),
-                    {"name": "Continue", "components": [
-                        {"type": "UiRect", "anchoredPosition": [0, -170], "sizeDelta": [320, 90]},
-                        {"type": "Image", "color": [0.15, 0.75, 0.3, 1]},
-                        {"type": "Button", "image": "Results/ResultWindow/Continue:Image",
-                         "target": "Buttons:ButtonManager", "operation": "ContinueBtn"}],
-                     "children": [label_obj("Text", (0, 0), (320, 90), "CONTINUE", 44, [1, 1, 1, 1])]},
-                 ]},
+                 "children": hud_content.result_window("Results/ResultWindow", "Buttons:ButtonManager")},
             ]},
         ],
     }
+
+
+def match_display_objects():
+    """Names on the characters and the podium bar; the help prompt, on an
+    object of its own that is never switched off, so hiding the panel never
+    ends the prompt's own sequences."""
+    entries = [f"Canvas/Podium/Entry{i}" for i in range(hud_content.PODIUM_SLOTS)]
+    return [
+        {"name": "Names", "components": [{"type": "InGameText", "_plName": "Canvas/PlayerName:Label",
+                                          "PodiumImage": entries,
+                                          "spritePlayers": [f"Face{k:02d}" for k in range(len(KINDS))]}]},
+        {"name": "Help", "components": [{"type": "InGameHelp", "_inGameHelp": "Canvas/HelpPanel"}]},
+    ]
+
+
+def write_pictures(root, written):
+    """One file per picture, one shape per line."""
+    for name, picture in hud_content.pictures(KINDS, rgb).items():
+        rel = f"pictures/{name}.json"
+        path = os.path.join(root, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        written.append(rel)
+        head = {k: v for k, v in picture.items() if k != "shapes"}
+        lines = [f' "{k}": {json.dumps(v)},' for k, v in head.items()]
+        shapes = ",\n".join("  " + json.dumps(sh) for sh in picture["shapes"])
+        with open(path, "w") as f:
+            f.write("{\n" + "\n".join(lines) + '\n "shapes": [\n' + shapes + "\n ]\n}\n")
 
 
 def write(root, rel, obj):
@@ -485,6 +492,7 @@ def generate(root):
     for a in range(20):
         put(f"templates/arenas/Arena{a:02d}.json", arena(a))
     put("scenes/play.json", play_scene())
+    write_pictures(root, written)
     return written
 
 

@@ -7,6 +7,8 @@
 #include "game/match/instantiate_player.hpp"
 #include "game/match/move_player.hpp"
 #include "game/match_display/button_manager.hpp"
+#include "game/match_display/in_game_help.hpp"
+#include "game/match_display/in_game_text.hpp"
 #include "game/match_display/match_feedback.hpp"
 #include "game/match_display/stats_window.hpp"
 #include "game/match_display/win_lose_text.hpp"
@@ -22,6 +24,8 @@ void register_all_components(ComponentRegistry& r) {
     r.add<MovePlayer>();
     r.add<CameraFollow>();
     r.add<Win_Lose_Text>();
+    r.add<InGameText>();
+    r.add<InGameHelp>();
     r.add<StatsWindow>();
     r.add<ButtonManager>();
     r.add<MatchFeedback>();

@@ -65,6 +65,8 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
     g->audio_ = open_game_audio(options.audio, assets / "audio", g->log_);
     register_clips(g->assets_, *g->audio_.clips);
 
+    pictures::register_pictures(g->assets_, assets / "pictures", options.pictures, g->log_);
+
     if (options.data_dir) {
         g->data_dir_ = *options.data_dir;
     } else if (options.temporary_data) {

@@ -14,6 +14,7 @@
 #include "engine/core/assets.hpp"
 #include "engine/core/component_registry.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/pictures/picture_library.hpp"
 
 namespace ga {
 
@@ -30,6 +31,8 @@ struct GameOptions {
     // A window's ad loads take wall time; headless runs time them by frames
     // and wait for the service's answers, so they repeat.
     AdTiming ad_timing = AdTiming::frames;
+    // A window paints the pictures; headless runs know them by size only.
+    pictures::PictureDetail pictures = pictures::PictureDetail::sizes_only;
 };
 
 class GameInstance {

@@ -100,6 +100,7 @@ int play_in_window(const CommandLine& cl) {
     options.ad_timing = cl.screenshot.empty() ? AdTiming::wall : AdTiming::frames;
     // A screenshot run is a reproducible render, not a session to listen to.
     options.audio = cl.screenshot.empty() ? AudioMode::output : AudioMode::silent;
+    options.pictures = pictures::PictureDetail::painted;
     const platform_sdl::PixelSize drawable = window.drawable_size();
     options.screen = {static_cast<float>(drawable.width), static_cast<float>(drawable.height)};
     auto game = GameInstance::create(options, error);

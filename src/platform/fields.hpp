@@ -9,6 +9,12 @@
 // The loader binds a scene file's entries to these names; a name the
 // component does not list is a load error. A field of an enum with a name
 // table (platform/named_enum.hpp) is set and dumped by its value's name.
+//
+// A list of button calls (`std::vector<ButtonCall>`, named "calls") has two
+// forms in scene data and dumps: one call as the entries "target",
+// "operation" and "arguments" of the component itself, or any number as
+// "calls": [{"target", "operation", "arguments"}, ...]. Dumps write the first
+// form for up to one call and the second for more.
 #pragma once
 
 #include <cstdint>
@@ -49,13 +55,20 @@ struct EnumField {
 // A constant argument of an operation bound to a button.
 using OpArg = std::variant<std::int32_t, float, std::string, Object*, ComponentHandle>;
 
+// One operation bound to a button: `operation` of `target`, with `arguments`.
+struct ButtonCall {
+    ComponentHandle target;
+    std::string operation;
+    std::vector<OpArg> arguments;
+};
+
 using FieldRef = std::variant<
     std::int32_t*, float*, double*, bool*, std::string*, Vec2*, Vec3*, Quat*, Color*,
     Object**, const Template**, const Sprite**, const AudioClip**, HandleField,
     std::vector<std::int32_t>*, std::vector<float>*, std::vector<std::string>*, std::vector<Object*>*,
     std::vector<const Template*>*, std::vector<const Sprite*>*, std::vector<const AudioClip*>*,
     HandleArrayField, SharedArray<std::int32_t>*, SharedArray<float>*, SharedArray<Object*>*,
-    std::vector<OpArg>*, EnumField>;
+    std::vector<OpArg>*, EnumField, std::vector<ButtonCall>*>;
 
 class FieldVisitor {
 public:

@@ -16,14 +16,30 @@
 
 namespace ga {
 
-// A picture, drawn procedurally when the assets load. Pixels are RGBA8, rows
-// bottom to top.
+// Many pictures packed into one image, so that a renderer draws them all from
+// one texture. Pixels as in Sprite.
+struct SpriteSheet {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// A picture, drawn procedurally when the assets load (headless runs know it
+// by name and size only, and have no pixels). Pixels are RGBA8 with straight
+// alpha, rows bottom to top: either the sprite's own `rgba`, or, once packed,
+// a width x height block of `sheet` whose bottom-left pixel is (sheet_x,
+// sheet_y).
 struct Sprite {
     std::string name;
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;
+    const SpriteSheet* sheet = nullptr;
+    int sheet_x = 0;
+    int sheet_y = 0;
     int texture = -1;  // renderer's texture, once uploaded
+
+    bool has_pixels() const { return sheet != nullptr || !rgba.empty(); }
 };
 
 // The root of a UI tree: its children are laid out at the reference
@@ -62,17 +78,17 @@ public:
     void visit_fields(FieldVisitor& v) override;
 };
 
-// A press calls `operation` on `target` with `arguments`, when interactable.
+// A press calls every bound operation in order, when interactable: a click
+// sound, then the step it stands for.
 class Button : public Component {
 public:
     static constexpr std::string_view kTypeName = "Button";
     bool interactable = true;
-    Handle<Image> image;           // the button's own image
-    Handle<Component> target;      // the component whose operation is bound
-    std::string operation;
-    std::vector<OpArg> arguments;
+    Handle<Image> image;            // the button's own image
+    std::vector<ButtonCall> calls;  // in scene data one call's fields, or "calls" (platform/fields.hpp)
 
-    // What a click does: calls the bound operation (if interactable).
+    // What a click does: runs every call (if interactable). A call whose
+    // target is gone or refuses it is one log line; the others still run.
     void press();
     void visit_fields(FieldVisitor& v) override;
 };

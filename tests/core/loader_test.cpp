@@ -73,6 +73,16 @@ const BrokenCase kBroken[] = {
     {"UnknownObjectKey", R"([{"name": "A", "colour": 1}])", "unknown object key"},
     {"BadPosition", R"([{"name": "A", "position": [1, 2]}])", "field \"position\""},
     {"NestedError", R"([{"name": "P", "children": [{"name": "C", "components": [{"type": "Holder", "speed": true}]}]}])", "object \"P/C\""},
+    {"OneCallAndCalls", R"([{"name": "A", "components": [{"type": "Button", "operation": "Go", "calls": []}]}])",
+     "either one call"},
+    {"CallWithoutOperation", R"([{"name": "A", "components": [{"type": "Button", "calls": [{"target": null}]}]}])",
+     "\"Button.calls[0].operation\""},
+    {"UnknownCallKey", R"([{"name": "A", "components": [{"type": "Button", "calls": [{"operation": "Go", "targte": null}]}]}])",
+     "\"Button.calls[0].targte\": unknown field"},
+    {"DanglingCallTarget", R"([{"name": "A", "components": [{"type": "Button", "calls": [{"operation": "Go", "target": "B:Holder"}]}]}])",
+     "\"Button.calls[0].target\": no object at \"B\""},
+    {"OneCallWithoutOperation", R"([{"name": "A", "components": [{"type": "Button", "target": null}]}])",
+     "\"Button.operation\""},
 };
 
 std::string case_name(const ::testing::TestParamInfo<BrokenCase>& param) { return param.param.name; }

@@ -2,13 +2,16 @@
 // Continue and the rewarded path credit before returning to the menu.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "game/match_display/button_manager.hpp"
 #include "game/match_display/stats_window.hpp"
 #include "game/match_display/win_lose_text.hpp"
 #include "game/progress/pref_keys.hpp"
 #include "platform/ui.hpp"
 #include "support/case_name.hpp"
-#include "support/match_world.hpp"
+#include "support/match_helpers.hpp"
 
 namespace ga::test {
 namespace {
@@ -105,6 +108,72 @@ TEST_F(ResultWindowTest, AClickedContinueButtonCannotPayASecondTime) {
     world.engine->queue_click(*cont);  // a double click in one frame
     world.frames(1);
     EXPECT_EQ(balance(), 103);
+}
+
+// One payout per result window, and none outside it. Advertising reports
+// call the payout whenever they come (a failed load during the match, two
+// reports in one frame, a queued reward click after Continue); the first
+// call in a shown window pays, every other call changes nothing at all.
+struct GuardCase {
+    const char* name;
+    bool window_shown;
+    const char* calls;  // in order: C for Continue, W for the rewarded path
+    std::int32_t balance_after;
+    std::int32_t factor;
+};
+
+class PayoutGuardTest : public ResultWindowTest, public ::testing::WithParamInterface<GuardCase> {};
+
+TEST_P(PayoutGuardTest, PaysOnlyOnceAndOnlyWhileTheWindowShows) {
+    const GuardCase& c = GetParam();
+    if (c.window_shown) {
+        finish(4, true);
+    } else {
+        tally()[0] = 4;  // a match under way, with grabs to pay
+        world.frames(1);
+    }
+    for (const char* k = c.calls; *k; ++k) {
+        if (*k == 'C') buttons().ContinueBtn();
+        else buttons().WatchAdsBtn();
+    }
+    EXPECT_EQ(balance(), c.balance_after);
+    EXPECT_EQ(buttons()._playerWatchedAd, c.factor);
+    EXPECT_EQ(buttons()._continueButton->interactable, !c.window_shown);
+    world.frames(1);
+    EXPECT_EQ(world.engine->active_build_index(), c.window_shown ? 0 : 1) << "the menu only after a payout";
+    if (!c.window_shown) {
+        EXPECT_FALSE(window().active_self()) << "the match goes on";
+    }
+}
+
+const GuardCase kGuards[] = {
+    {"ContinueDuringTheMatch", false, "C", 100, 0},
+    {"RewardDuringTheMatch", false, "W", 100, 0},
+    {"ContinueTwice", true, "CC", 104, 1},
+    {"ContinueThenReward", true, "CW", 104, 1},
+    {"RewardThenContinue", true, "WC", 108, 2},
+    {"RewardTwice", true, "WW", 108, 2},
+};
+INSTANTIATE_TEST_SUITE_P(Result, PayoutGuardTest, ::testing::ValuesIn(kGuards), CaseName{});
+
+// A balance near the top of the 32-bit range: the window, the running total
+// and the payout stop at the largest value instead of turning negative.
+TEST(StarSumsTest, StopAtTheThirtyTwoBitLimit) {
+    constexpr std::int32_t kTop = std::numeric_limits<std::int32_t>::max();
+    MatchWorld world(4);
+    world.prefs.set_int(std::string(keys::kCoinsTotal), kTop - 2);
+    world.load_match();
+    world.frames(1);
+    Scene& scene = *world.engine->scene();
+    detect_col(world.slot(0)).coinsPlayerWithCone[0] = 1.0f;  // a grab by the player
+    world.frames(1);
+    EXPECT_EQ(scene.find_component<Win_Lose_Text>()->_activePlayerCoins->text, std::to_string(kTop - 1));
+    scene.find_component<Win_Lose_Text>()->coinsTotalPlayers[0] = 5;
+    world.director()._statsWindow->set_active(true);
+    world.frames(2);
+    EXPECT_EQ(world.director()._statsWindow->find_child("Stars")->get_component<Label>()->text, std::to_string(kTop));
+    scene.find_component<ButtonManager>()->WatchAdsBtn();
+    EXPECT_EQ(world.prefs.get_int(std::string(keys::kCoinsTotal), 0), kTop);
 }
 
 TEST(PayoutBeforeTheFirstFrameTest, DoesNothingAtAll) {

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
+#include <vector>
+
+#include "support/case_name.hpp"
 
 namespace ga::gfx {
 namespace {
@@ -152,6 +156,88 @@ TEST_F(FontAtlasTest, GlyphTexturesAreInsideTheAtlasTopRowFirst) {
         EXPECT_LT(q.s0, q.s1);
         EXPECT_LT(q.t0, q.t1) << "t0 belongs to the top of the glyph";
     }
+}
+
+// ---- cutting text to a box ----
+
+// Box widths are given in widths of "W", so the cases hold whatever the
+// font's metrics.
+struct FitCase {
+    const char* name;
+    std::string text;
+    float width_in_w;
+    int lines;
+    std::string expected;  // "" when the cut depends on the font: then checked line by line
+};
+
+const std::string kEllipsis = "\xE2\x80\xA6";
+
+std::vector<FitCase> fit_cases() {
+    return {
+        {"FitsAsItIs", "Ann", 10, 1, "Ann"},
+        {"ExactlyTheBoxWide", "WWWWW", 5, 1, "WWWWW"},
+        {"TooWideEndsInAnEllipsis", "WWWWWWWWWWWW", 5, 1, ""},
+        {"BadBytesBecomeReplacementCharacters", "A\xFF" "B\xC3", 10, 1, "A\xEF\xBF\xBD" "B\xEF\xBF\xBD"},
+        {"OneLineBoxShowsTheFirstLineAndMarksTheRest", "Ann\nBob", 10, 1, "Ann" + kEllipsis},
+        {"TwoLineBox", "Ann\nBob\nCid", 10, 2, "Ann\nBob" + kEllipsis},
+        {"EveryLineCutOnItsOwn", "WWWWWWWWWWWW\nAnn", 5, 2, ""},
+        {"AllLinesFit", "Ann\nBob", 10, 3, "Ann\nBob"},
+    };
+}
+
+class FontFitTest : public FontAtlasTest, public ::testing::WithParamInterface<FitCase> {};
+
+TEST_P(FontFitTest, KeepsWhatFitsTheBoxAsValidText) {
+    const FitCase& c = GetParam();
+    const float size = 20;
+    const float width = c.width_in_w * font().text_width("W", size) + 0.01f;  // a hair more, for rounding
+    std::string out = "stale";
+    font().fit(c.text, size, width, c.lines, out);
+    if (!c.expected.empty()) {
+        EXPECT_EQ(out, c.expected);
+    }
+    EXPECT_LE(font().text_width(out, size), width) << out;
+    EXPECT_LE(static_cast<int>(std::count(out.begin(), out.end(), '\n')), c.lines - 1);
+    if (!c.expected.empty()) return;
+    // Each line shown is the start of its line of the text, and "…" if cut.
+    std::size_t from = 0, at = 0;
+    while (from <= out.size() && at <= c.text.size()) {
+        const std::size_t end = std::min(out.find('\n', from), out.size());
+        const std::size_t src_end = std::min(c.text.find('\n', at), c.text.size());
+        std::string line = out.substr(from, end - from);
+        const std::string source = c.text.substr(at, src_end - at);
+        if (line != source) {
+            ASSERT_TRUE(line.ends_with(kEllipsis)) << line;
+            line.resize(line.size() - kEllipsis.size());
+            EXPECT_TRUE(source.starts_with(line)) << line;
+            EXPECT_GE(line.size(), 3u) << "cut close to the edge, not far before it";
+        }
+        from = end + 1;
+        at = src_end + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, FontFitTest, ::testing::ValuesIn(fit_cases()), test::CaseName{});
+
+TEST_F(FontAtlasTest, AHugeBrokenTextIsCutToAFewLetters) {
+    std::string huge(100 * 1024, 'W');
+    for (std::size_t i = 7; i < huge.size(); i += 997) huge[i] = '\n';
+    for (std::size_t i = 3; i < huge.size(); i += 1009) huge[i] = static_cast<char>(0xFE);
+    std::string out;
+    const float size = 17;
+    const float width = 98;
+    font().fit(huge, size, width, 1, out);
+    EXPECT_LE(font().text_width(out, size), width);
+    EXPECT_LT(out.size(), 64u);
+    EXPECT_TRUE(out.ends_with(kEllipsis));
+    EXPECT_NE(out.find("\xEF\xBF\xBD"), std::string::npos) << "the bad byte at 3 shows as U+FFFD";
+}
+
+TEST(FontFitEmpty, AnAtlasThatFailedToLoadKeepsNothing) {
+    FontAtlas font;
+    std::string out = "stale";
+    font.fit("Ann", 20, 100, 1, out);
+    EXPECT_EQ(out, "");
 }
 
 }  // namespace

@@ -309,5 +309,27 @@ TEST_F(UiGatherTest, FieldShowsPlaceholderThenTextAndACaretWhileFocused) {
     EXPECT_NEAR(caret->x, text->x + font.text_width("Zoe", text->size_px), 0.01f) << "at the end of the text";
 }
 
+TEST_F(UiGatherTest, ALabelShowsOnlyWhatFitsItsBoxAndKeepsItsText) {
+    std::string huge(100 * 1024, 'W');
+    huge[1] = static_cast<char>(0xFF);
+    huge[60] = '\n';
+    Label& label = world.component<Label>("Canvas/Play/Text");
+    label.text = huge;
+    label.fontSize = 30;  // two lines fit the box's 80, with room to spare
+    gatherer.gather(*scene, {1280, 720}, list);
+    const UiBox* box = nullptr;
+    for (const UiElement& e : gatherer.ui().elements())
+        if (e.object == &world.find("Canvas/Play/Text")) box = &e.box;
+    ASSERT_NE(box, nullptr);
+    const UiText* shown = nullptr;
+    for (const UiText& t : list.ui_texts)
+        if (t.text.starts_with("W\xEF\xBF\xBD")) shown = &t;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_LE(font.text_width(shown->text, shown->size_px), box->width());
+    EXPECT_LT(shown->text.size(), 64u);
+    EXPECT_EQ(std::count(shown->text.begin(), shown->text.end(), '\n'), 1) << "two lines fit the box";
+    EXPECT_TRUE(label.text == huge) << "the label keeps what it was given";
+}
+
 }  // namespace
 }  // namespace ga::gfx

@@ -16,6 +16,7 @@ const AssetLibrary& MatchWorld::shared_assets() {
         if (!lib.load_directory(find_assets_dir({}), error)) ADD_FAILURE() << error;
         NullLog quiet;
         register_clip_lengths(lib, find_assets_dir({}) / "audio", quiet);
+        pictures::register_pictures(lib, find_assets_dir({}) / "pictures", pictures::PictureDetail::sizes_only, quiet);
         return lib;
     }();
     return library;

@@ -106,6 +106,8 @@ void AssetLibrary::add_sprite(Sprite sprite) {
     sprites_[key] = std::move(s);
 }
 
+void AssetLibrary::add_sprite_sheet(std::unique_ptr<SpriteSheet> sheet) { sheets_.push_back(std::move(sheet)); }
+
 void AssetLibrary::add_clip(AudioClip clip) {
     auto c = std::make_unique<AudioClip>(std::move(clip));
     const std::string key = c->name;

@@ -40,6 +40,8 @@ public:
     bool add_template_json(std::string_view file, const nlohmann::json& j, std::string& error);
 
     void add_sprite(Sprite sprite);
+    // Keeps a sheet that sprites of this library were packed into.
+    void add_sprite_sheet(std::unique_ptr<SpriteSheet> sheet);
     void add_clip(AudioClip clip);
 
     const SceneDef* find_scene(std::string_view name) const;
@@ -52,11 +54,13 @@ public:
     const std::map<std::string, std::unique_ptr<Template>, std::less<>>& templates() const { return templates_; }
     const std::map<std::string, std::unique_ptr<SceneDef>, std::less<>>& scenes() const { return scenes_; }
     const std::map<std::string, std::unique_ptr<Sprite>, std::less<>>& sprites() const { return sprites_; }
+    const std::vector<std::unique_ptr<SpriteSheet>>& sprite_sheets() const { return sheets_; }
 
 private:
     std::map<std::string, std::unique_ptr<SceneDef>, std::less<>> scenes_;
     std::map<std::string, std::unique_ptr<Template>, std::less<>> templates_;
     std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites_;
+    std::vector<std::unique_ptr<SpriteSheet>> sheets_;
     std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips_;
 };
 

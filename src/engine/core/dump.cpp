@@ -41,6 +41,10 @@ class DumpVisitor final : public FieldVisitor {
 public:
     explicit DumpVisitor(JsonWriter& w) : w_(w) {}
     void visit(std::string_view name, FieldRef field) override {
+        if (auto* calls = std::get_if<std::vector<ButtonCall>*>(&field)) {
+            write_calls(name, **calls);
+            return;
+        }
         w_.key(name);
         std::visit(Overloaded{
                        [&](std::int32_t* p) { w_.value(*p); },
@@ -77,22 +81,47 @@ public:
                        [&](SharedArray<std::int32_t>* p) { shared(*p, [&](std::int32_t v) { w_.value(v); }); },
                        [&](SharedArray<float>* p) { shared(*p, [&](float v) { w_.value(v); }); },
                        [&](SharedArray<Object*>* p) { shared(*p, [&](const Object* o) { write_object_ref(w_, o); }); },
-                       [&](std::vector<OpArg>* p) {
-                           w_.begin_array();
-                           for (const OpArg& a : *p) {
-                               std::visit(Overloaded{[&](std::int32_t v) { w_.value(v); }, [&](float v) { w_.value(v); },
-                                                     [&](const std::string& v) { w_.value(std::string_view(v)); },
-                                                     [&](Object* o) { write_object_ref(w_, o); },
-                                                     [&](const ComponentHandle& h) { write_handle(w_, h); }},
-                                          a);
-                           }
-                           w_.end_array();
-                       },
+                       [&](std::vector<OpArg>* p) { write_arguments(*p); },
+                       [&](std::vector<ButtonCall>*) {},  // written above
                    },
                    field);
     }
 
 private:
+    void write_arguments(const std::vector<OpArg>& args) {
+        w_.begin_array();
+        for (const OpArg& a : args) {
+            std::visit(Overloaded{[&](std::int32_t v) { w_.value(v); }, [&](float v) { w_.value(v); },
+                                  [&](const std::string& v) { w_.value(std::string_view(v)); },
+                                  [&](Object* o) { write_object_ref(w_, o); },
+                                  [&](const ComponentHandle& h) { write_handle(w_, h); }},
+                       a);
+        }
+        w_.end_array();
+    }
+    void write_call_fields(const ButtonCall& call) {
+        w_.key("target");
+        write_handle(w_, call.target);
+        w_.key("operation").value(std::string_view(call.operation));
+        w_.key("arguments");
+        write_arguments(call.arguments);
+    }
+    // Up to one call as the component's own target, operation and
+    // arguments (the form scene data uses for one call); more as a list.
+    void write_calls(std::string_view name, const std::vector<ButtonCall>& calls) {
+        if (calls.size() <= 1) {
+            write_call_fields(calls.empty() ? ButtonCall{} : calls[0]);
+            return;
+        }
+        w_.key(name).begin_array();
+        for (const ButtonCall& call : calls) {
+            w_.begin_object();
+            write_call_fields(call);
+            w_.end_object();
+        }
+        w_.end_array();
+    }
+
     template <class V, class F>
     void array(const V& v, F each) {
         w_.begin_array();

@@ -123,6 +123,8 @@ private:
         throw Failure{LoadError{file_, object, field, message}};
     }
     void bind_component(Object& o, const std::string& path, const json& entry);
+    void bind_arguments(const std::string& path, const std::string& field, std::vector<OpArg>* p, const json& v);
+    void bind_call(const std::string& path, const std::string& at, ButtonCall& call, const json& e);
     void bind_field(const std::string& path, const std::string& field, FieldRef ref, const json& v);
 
     Object* resolve_object(const std::string& path, const std::string& field, const json& v);
@@ -207,6 +209,15 @@ void Builder::bind_component(Object& o, const std::string& path, const json& ent
     Component& c = scene_.new_component(o, *type);
     FieldCollector fields;
     c.visit_fields(fields);
+    const auto field_named = [&](std::string_view key) {
+        return std::find_if(fields.fields.begin(), fields.fields.end(), [&](const auto& f) { return f.first == key; });
+    };
+    // A list of button calls also takes one call written as the component's
+    // own "target", "operation" and "arguments".
+    const auto calls = std::find_if(fields.fields.begin(), fields.fields.end(), [](const auto& f) {
+        return std::holds_alternative<std::vector<ButtonCall>*>(f.second);
+    });
+    json one_call = json::object();
     for (const auto& item : entry.items()) {
         const std::string& key = item.key();
         const json& value = item.value();
@@ -217,9 +228,22 @@ void Builder::bind_component(Object& o, const std::string& path, const json& ent
             c.set_enabled(value.get<bool>());
             continue;
         }
-        auto it = std::find_if(fields.fields.begin(), fields.fields.end(), [&](const auto& f) { return f.first == key; });
+        auto it = field_named(key);
+        if (it == fields.fields.end() && calls != fields.fields.end() &&
+            (key == "target" || key == "operation" || key == "arguments")) {
+            one_call[key] = value;
+            continue;
+        }
         if (it == fields.fields.end()) fail(path, field, "unknown field");
         bind_field(path, field, it->second, value);
+    }
+    if (!one_call.empty()) {
+        const std::string field = type_name + "." + calls->first;
+        if (entry.contains(calls->first))
+            fail(path, field, "give either one call (target, operation, arguments) or \"" + calls->first + "\", not both");
+        auto* list = std::get<std::vector<ButtonCall>*>(calls->second);
+        list->assign(1, ButtonCall{});
+        bind_call(path, type_name, (*list)[0], one_call);
     }
 }
 
@@ -229,6 +253,53 @@ struct Overloaded : F... {
 };
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
+
+void Builder::bind_arguments(const std::string& path, const std::string& field, std::vector<OpArg>* p, const json& v) {
+    if (!v.is_array()) fail(path, field, "wrong type: expected an array");
+    p->assign(v.size(), OpArg{});
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const json& e = v[i];
+        std::int32_t n;
+        if (parse_int32(e, n)) {
+            (*p)[i] = n;
+        } else if (e.is_number()) {
+            (*p)[i] = e.get<float>();
+        } else if (e.is_string()) {
+            (*p)[i] = e.get<std::string>();
+        } else if (e.is_object() && e.size() == 1 && e.contains("float") && e["float"].is_number()) {
+            (*p)[i] = e["float"].get<float>();
+        } else if (e.is_object() && e.size() == 1 && e.contains("object")) {
+            deferred_.push_back(Deferred{path, field, e["object"], [p, i](Builder& b, const Deferred& d) {
+                                             (*p)[i] = b.resolve_object(d.object, d.field, d.value);
+                                         }});
+        } else if (e.is_object() && e.size() == 1 && e.contains("component")) {
+            deferred_.push_back(Deferred{path, field, e["component"], [p, i](Builder& b, const Deferred& d) {
+                                             (*p)[i] = b.resolve_component(d.object, d.field, d.value, type_id_of<Component>());
+                                         }});
+        } else {
+            fail(path, field,
+                 "wrong type: expected arguments: numbers, texts, {\"float\": x}, {\"object\": path} or {\"component\": path}");
+        }
+    }
+}
+
+// One call: {"target", "operation", "arguments"}; `at` names it in errors.
+void Builder::bind_call(const std::string& path, const std::string& at, ButtonCall& call, const json& e) {
+    if (!e.is_object()) fail(path, at, "wrong type: expected {\"target\", \"operation\", \"arguments\"}");
+    for (const auto& item : e.items())
+        if (item.key() != "target" && item.key() != "operation" && item.key() != "arguments")
+            fail(path, at + "." + item.key(), "unknown field");
+    if (!e.contains("operation") || !e["operation"].is_string())
+        fail(path, at + ".operation", "wrong type: expected an operation name");
+    call.operation = e["operation"].get<std::string>();
+    if (e.contains("target")) {
+        ComponentHandle* h = &call.target;
+        deferred_.push_back(Deferred{path, at + ".target", e["target"], [h](Builder& b, const Deferred& d) {
+                                         *h = b.resolve_component(d.object, d.field, d.value, type_id_of<Component>());
+                                     }});
+    }
+    if (e.contains("arguments")) bind_arguments(path, at + ".arguments", &call.arguments, e["arguments"]);
+}
 
 void Builder::bind_field(const std::string& path, const std::string& field, FieldRef ref, const json& v) {
     auto wrong = [&](std::string_view expected) { fail(path, field, "wrong type: expected " + std::string(expected)); };
@@ -368,33 +439,11 @@ void Builder::bind_field(const std::string& path, const std::string& field, Fiel
                     for (std::size_t i = 0; i < d.value.size(); ++i) (*p)[i] = b.resolve_object(d.object, d.field, d.value[i]);
                 });
             },
-            [&](std::vector<OpArg>* p) {
+            [&](std::vector<OpArg>* p) { bind_arguments(path, field, p, v); },
+            [&](std::vector<ButtonCall>* p) {
                 need_array();
-                p->assign(v.size(), OpArg{});
-                for (std::size_t i = 0; i < v.size(); ++i) {
-                    const json& e = v[i];
-                    std::int32_t n;
-                    if (parse_int32(e, n)) {
-                        (*p)[i] = n;
-                    } else if (e.is_number()) {
-                        (*p)[i] = e.get<float>();
-                    } else if (e.is_string()) {
-                        (*p)[i] = e.get<std::string>();
-                    } else if (e.is_object() && e.size() == 1 && e.contains("float") && e["float"].is_number()) {
-                        (*p)[i] = e["float"].get<float>();
-                    } else if (e.is_object() && e.size() == 1 && e.contains("object")) {
-                        deferred_.push_back(Deferred{path, field, e["object"], [p, i](Builder& b, const Deferred& d) {
-                                                         (*p)[i] = b.resolve_object(d.object, d.field, d.value);
-                                                     }});
-                    } else if (e.is_object() && e.size() == 1 && e.contains("component")) {
-                        deferred_.push_back(Deferred{path, field, e["component"], [p, i](Builder& b, const Deferred& d) {
-                                                         (*p)[i] = b.resolve_component(d.object, d.field, d.value,
-                                                                                       type_id_of<Component>());
-                                                     }});
-                    } else {
-                        wrong("arguments: numbers, texts, {\"float\": x}, {\"object\": path} or {\"component\": path}");
-                    }
-                }
+                p->assign(v.size(), ButtonCall{});
+                for (std::size_t i = 0; i < v.size(); ++i) bind_call(path, field + "[" + std::to_string(i) + "]", (*p)[i], v[i]);
             },
         },
         ref);

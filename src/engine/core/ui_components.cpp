@@ -33,19 +33,27 @@ void Image::visit_fields(FieldVisitor& v) {
 void Button::visit_fields(FieldVisitor& v) {
     v("interactable", interactable);
     v("image", image);
-    v("target", target);
-    v("operation", operation);
-    v("arguments", arguments);
+    v("calls", calls);
 }
 
 void Button::press() {
     if (!interactable || !enabled() || !object().active_in_hierarchy()) return;
-    Component* t = target.get();
-    if (!t || operation.empty()) return;
-    auto* op = dynamic_cast<Operable*>(t);
-    if (!op || !op->invoke(operation, arguments)) {
-        services().log().error("button \"" + object().path() + "\": " + std::string(t->type_name()) +
-                               " has no operation \"" + operation + "\" taking these arguments");
+    // By index: a call may bind further calls (nothing does today), and a
+    // range loop would not survive that.
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const ButtonCall& call = calls[i];
+        Component* t = call.target.get();
+        if (call.operation.empty() || !call.target.is_set()) continue;  // bound to nothing
+        if (!t) {
+            services().log().error("button \"" + object().path() + "\": the target of \"" + call.operation +
+                                   "\" is gone");
+            continue;
+        }
+        auto* op = dynamic_cast<Operable*>(t);
+        if (!op || !op->invoke(call.operation, call.arguments)) {
+            services().log().error("button \"" + object().path() + "\": " + std::string(t->type_name()) +
+                                   " has no operation \"" + call.operation + "\" taking these arguments");
+        }
     }
 }
 

@@ -147,6 +147,43 @@ float FontAtlas::text_width(std::string_view utf8, float size_px) const {
     return widest * size_px;
 }
 
+void FontAtlas::fit(std::string_view utf8, float size_px, float max_width, int max_lines, std::string& out) const {
+    out.clear();
+    if (!loaded() || size_px <= 0.0f || max_lines < 1) return;
+    constexpr char32_t kEllipsis = 0x2026;
+    const float limit = max_width / size_px;  // in advances at size 1
+    const float ellipsis = glyph_for(kEllipsis).advance;
+    std::size_t i = 0;
+    for (int line = 1;; ++line) {
+        float width = 0.0f;
+        std::size_t keep = out.size();  // where the line ends if "…" must follow
+        bool cut = false;
+        while (i < utf8.size() && utf8[i] != '\n') {
+            const char32_t cp = next_code_point(utf8, i);
+            const float advance = is_control(cp) ? 0.0f : glyph_for(cp).advance;
+            if (width + advance > limit) {
+                cut = true;
+                break;
+            }
+            width += advance;
+            append_utf8(cp, out);
+            if (width + ellipsis <= limit) keep = out.size();
+        }
+        if (cut) {  // the rest of this line is not shown: on to the next break
+            const std::size_t next = utf8.find('\n', i);
+            i = next == std::string_view::npos ? utf8.size() : next;
+        }
+        const bool more = i < utf8.size();
+        if (cut || (more && line == max_lines)) {
+            out.resize(keep);
+            if (ellipsis <= limit) append_utf8(kEllipsis, out);
+        }
+        if (!more || line == max_lines) return;
+        ++i;  // the line break
+        out.push_back('\n');
+    }
+}
+
 void FontAtlas::layout(std::string_view utf8, float size_px, int align, std::vector<GlyphQuad>& out) const {
     if (!loaded() || size_px <= 0.0f) return;
     const std::vector<char32_t> cps = decode_utf8(utf8);

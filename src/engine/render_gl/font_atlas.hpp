@@ -43,6 +43,14 @@ public:
 
     // Width of the widest line, in pixels at size_px. 0 for empty text.
     float text_width(std::string_view utf8, float size_px) const;
+    // The part of `utf8` that fits a box `max_width` pixels wide and
+    // `max_lines` lines tall at size_px, into `out` as valid UTF-8: the
+    // first max_lines lines, each cut where "…" still fits after it when it
+    // is too wide, and the last one also when more lines follow. Bad bytes come out as
+    // U+FFFD, as drawing shows them. Bytes past the last line kept are only
+    // searched for line breaks, so a huge text costs about what the box
+    // shows. An empty atlas keeps nothing.
+    void fit(std::string_view utf8, float size_px, float max_width, int max_lines, std::string& out) const;
     // Baseline to baseline distance between lines.
     float line_height(float size_px) const;
     // Heights of the ascender (> 0) and descender (< 0) above the baseline.

@@ -39,6 +39,9 @@ constexpr float kFieldFontSize = 32;
 constexpr Color kFieldTextColor{0.1f, 0.1f, 0.12f, 1};
 constexpr float kFieldPadding = 12;  // reference units from the left or right edge
 constexpr float kPlaceholderAlpha = 0.5f;
+// A name tag shows one line at most this many times its height wide, about
+// sixteen letters: a long stored name ends in "…" rather than across the arena.
+constexpr float kWorldLabelWidth = 8.0f;
 
 Color times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -127,7 +130,8 @@ void SceneGatherer::walk_world(Object& o, const Mat4& parent_world, const Quat& 
             if (l.text.empty() || l.color.a <= 0.0f) continue;
             WorldText& t = labels_.next();
             t.position = translation_of(world);
-            t.text.assign(l.text);
+            if (font_ != nullptr && font_->loaded()) font_->fit(l.text, l.height, kWorldLabelWidth * l.height, 1, t.text);
+            else t.text.assign(l.text);
             t.height = l.height;
             t.color = l.color;
         } else if (c->type_id() == type_id_of<Camera>() && !have_camera_) {
@@ -186,7 +190,7 @@ void SceneGatherer::gather_ui(DrawList& out) {
                 add_quad(out, {x, cy - 0.5f * h, x + caret_w, cy + 0.5f * h}, color, nullptr);
             }
         } else if (label != nullptr && !label->text.empty()) {
-            add_text(e.box, label->text, label->fontSize * e.pixels_per_unit, label->color, label->alignment);
+            add_text(e.box, label->text, label->fontSize * e.pixels_per_unit, label->color, label->alignment, true);
         }
     }
 }
@@ -205,34 +209,54 @@ void SceneGatherer::add_quad(DrawList& out, const UiBox& box, const Color& color
     q.v0 = 1;
     q.u1 = 1;
     q.v1 = 0;
+    if (sprite != nullptr && sprite->sheet != nullptr && sprite->sheet->width > 0 && sprite->sheet->height > 0) {
+        const float w = static_cast<float>(sprite->sheet->width), h = static_cast<float>(sprite->sheet->height);
+        q.u0 = static_cast<float>(sprite->sheet_x) / w;
+        q.u1 = static_cast<float>(sprite->sheet_x + sprite->width) / w;
+        q.v0 = static_cast<float>(sprite->sheet_y + sprite->height) / h;
+        q.v1 = static_cast<float>(sprite->sheet_y) / h;
+    }
     q.order = ui_order_++;
     out.ui_quads.push_back(q);
 }
 
-void SceneGatherer::add_text(const UiBox& box, const std::string& text, float size_px, const Color& color, int align) {
+void SceneGatherer::add_text(const UiBox& box, const std::string& text, float size_px, const Color& color, int align,
+                             bool cut_to_box) {
     if (text.empty() || size_px <= 0 || color.a <= 0) return;
-    const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    UiText& t = texts_.next();
+    if (cut_to_box && font_ != nullptr && font_->loaded()) {
+        // As many lines as the box is tall, one at least.
+        const float spare = box.height() - (ascent(size_px) - descent(size_px));
+        const int fit_lines = 1 + std::max(0, static_cast<int>(std::floor(spare / line_height(size_px))));
+        font_->fit(text, size_px, box.width(), fit_lines, t.text);
+    } else {
+        t.text.assign(text);
+    }
+    const int lines = 1 + static_cast<int>(std::count(t.text.begin(), t.text.end(), '\n'));
     const float top = ascent(size_px);
     const float bottom = descent(size_px) - static_cast<float>(lines - 1) * line_height(size_px);
     const float cy = 0.5f * (box.y0 + box.y1);
-    UiText& t = texts_.next();
     t.align = align < 0 ? -1 : (align > 0 ? 1 : 0);
     t.x = t.align < 0 ? box.x0 : (t.align > 0 ? box.x1 : 0.5f * (box.x0 + box.x1));
     t.y = cy - 0.5f * (top + bottom);
     t.size_px = size_px;
-    t.text.assign(text);
     t.color = color;
     t.order = ui_order_++;
 }
 
 int SceneGatherer::texture_for(const Sprite* sprite) {
     if (sprite == nullptr) return -1;
-    if (auto it = sprite_textures_.find(sprite); it != sprite_textures_.end()) return it->second;
+    // A packed sprite shares its sheet's texture with every other sprite on it.
+    const SpriteSheet* sheet = sprite->sheet;
+    const void* key = sheet != nullptr ? static_cast<const void*>(sheet) : static_cast<const void*>(sprite);
+    if (auto it = sprite_textures_.find(key); it != sprite_textures_.end()) return it->second;
     int id = -1;
-    if (textures_ != nullptr && sprite->width > 0 && sprite->height > 0) {
+    if (textures_ != nullptr && sheet != nullptr) {
+        id = textures_->upload_texture(sheet->width, sheet->height, sheet->rgba);
+    } else if (textures_ != nullptr && sprite->width > 0 && sprite->height > 0) {
         id = textures_->upload_texture(sprite->width, sprite->height, sprite->rgba);
     }
-    sprite_textures_.emplace(sprite, id);
+    sprite_textures_.emplace(key, id);
     return id;
 }
 

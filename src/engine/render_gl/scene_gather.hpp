@@ -26,7 +26,7 @@
 // whose item counts do not grow allocates nothing here (texts reuse their
 // strings); a focused field measures its text, which does allocate.
 // Sprites are uploaded to the texture store the first time they are shown,
-// once per gatherer.
+// once per gatherer; sprites packed into one sheet share one upload.
 //
 // Lifetime: the font and the store must outlive the gatherer. One gatherer
 // per renderer: texture ids belong to the store they came from.
@@ -65,8 +65,9 @@ public:
 
     // The UI as laid out by the last gather.
     const UiTree& ui() const { return ui_; }
-    // Sprites sent to the texture store so far (each once, whether or not
-    // the store could make a texture of it).
+    // Images sent to the texture store so far (each once, whether or not
+    // the store could make a texture of it): a sprite of its own, or a whole
+    // sheet of packed sprites.
     std::size_t sprites_seen() const { return sprite_textures_.size(); }
 
 private:
@@ -91,7 +92,10 @@ private:
     void walk_world(Object& o, const Mat4& parent_world, const Quat& parent_rotation);
     void gather_ui(DrawList& out);
     void add_quad(DrawList& out, const UiBox& box, const Color& color, const Sprite* sprite);
-    void add_text(const UiBox& box, const std::string& text, float size_px, const Color& color, int align);
+    // cut_to_box: only what fits the box shows (a label); a text field shows
+    // its whole text, as its caret follows it.
+    void add_text(const UiBox& box, const std::string& text, float size_px, const Color& color, int align,
+                  bool cut_to_box = false);
     int texture_for(const Sprite* sprite);
     float ascent(float size) const;
     float descent(float size) const;
@@ -99,7 +103,7 @@ private:
 
     const FontAtlas* font_;
     TextureStore* textures_;
-    std::unordered_map<const Sprite*, int> sprite_textures_;
+    std::unordered_map<const void*, int> sprite_textures_;  // by sprite or sheet
     UiTree ui_;
     TextWriter<WorldText> labels_;
     TextWriter<UiText> texts_;

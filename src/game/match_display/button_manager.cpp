@@ -2,6 +2,8 @@
 
 #include "game/audio/manage_audio.hpp"
 #include "game/indices.hpp"
+#include "game/match/instantiate_player.hpp"
+#include "game/match_display/star_sum.hpp"
 #include "game/match_display/win_lose_text.hpp"
 #include "game/progress/pref_keys.hpp"
 #include "platform/fields.hpp"
@@ -38,12 +40,22 @@ void ButtonManager::PlayButtonSound() {
     if (auto* audio = scene().find_component<ManageAudio>()) audio->_buttonPressed = 1;
 }
 
+bool ButtonManager::result_window_shown() const {
+    const auto* director = scene().find_component<InstantiatePlayer>();
+    return director && director->_statsWindow && director->_statsWindow->active_in_hierarchy();
+}
+
 void ButtonManager::pay_out(std::int32_t factor) {
     // Before the first per-frame step there is no tally to pay: nothing at all happens.
     if (!__coinsTotalPlayers.is_set() || __coinsTotalPlayers.size() <= slots::kPlayer) return;
+    // One payout per result window, and only while it is shown: an ad
+    // report during the match, a second report in the same frame or a
+    // queued second click change nothing.
+    if (_playerWatchedAd != 0 || !result_window_shown()) return;
     _playerWatchedAd = factor;
     Prefs& prefs = services().prefs();
-    prefs.set_int(keys::kCoinsTotal, prefs.get_int(keys::kCoinsTotal) + _playerWatchedAd * __coinsTotalPlayers[slots::kPlayer]);
+    prefs.set_int(keys::kCoinsTotal, star_sum(prefs.get_int(keys::kCoinsTotal), _playerWatchedAd,
+                                              __coinsTotalPlayers[slots::kPlayer]));
     DisableButton(_continueButton.get());
     services().scenes().load(SceneManager::kMenuScene);
 }

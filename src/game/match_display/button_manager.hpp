@@ -1,6 +1,10 @@
 // Pays a match out from the result window: Continue adds the player's grab
 // tally to the star balance once, the rewarded path twice; both return to
 // the menu. The balance is in the store when the call returns.
+//
+// A payout runs only while the result window is shown, and once per window
+// (`_playerWatchedAd` records it): callers include advertising reports,
+// which can come at any moment and more than once.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +34,7 @@ public:
     void PlayButtonSound();
 
 private:
+    bool result_window_shown() const;
     void pay_out(std::int32_t factor);
     static void DisableButton(Button* _buttonToDisable_);
 };

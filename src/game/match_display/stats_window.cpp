@@ -4,6 +4,7 @@
 
 #include "game/indices.hpp"
 #include "game/match/instantiate_player.hpp"
+#include "game/match_display/star_sum.hpp"
 #include "game/match_display/win_lose_text.hpp"
 #include "game/progress/pref_keys.hpp"
 #include "platform/fields.hpp"
@@ -33,7 +34,8 @@ void StatsWindow::on_frame() {
     if (Label* kills = _killsNo.get()) kills->text = std::to_string(grabs);
     if (const auto* director = scene().find_component<InstantiatePlayer>())
         __lastPlayerStanding = director->_lastPlayerStanding;
-    if (Label* stars = _starNo.get()) stars->text = std::to_string(prefs.get_int(keys::kCoinsTotal) + grabs);
+    if (Label* stars = _starNo.get())
+        stars->text = std::to_string(star_sum(prefs.get_int(keys::kCoinsTotal), 1, grabs));
     if (__lastPlayerStanding) {
         if (_sadImage) _sadImage->set_active(false);
         if (_kingImage) _kingImage->set_active(true);

@@ -5,6 +5,7 @@
 #include "game/indices.hpp"
 #include "game/match/detect_col.hpp"
 #include "game/match/instantiate_player.hpp"
+#include "game/match_display/star_sum.hpp"
 #include "game/progress/pref_keys.hpp"
 #include "platform/fields.hpp"
 #include "platform/prefs.hpp"
@@ -25,7 +26,7 @@ void Win_Lose_Text::visit_fields(FieldVisitor& v) {
 
 void Win_Lose_Text::show_player_total(std::int32_t grabs) {
     if (Label* label = _activePlayerCoins.get())
-        label->text = std::to_string(services().prefs().get_int(keys::kCoinsTotal) + grabs);
+        label->text = std::to_string(star_sum(services().prefs().get_int(keys::kCoinsTotal), 1, grabs));
 }
 
 void Win_Lose_Text::on_start() {
