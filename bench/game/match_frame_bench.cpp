@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/scene_impl.hpp"
+#include "game/match_display/match_feedback.hpp"
 #include "headless_match.hpp"
 #include "phase_clock.hpp"
 #include "tick_clock.hpp"
@@ -123,6 +124,34 @@ void BM_PhysicsStep(benchmark::State& state) {
     steps.report(state, "step");
 }
 BENCHMARK(BM_PhysicsStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0)->Repetitions(3);
+
+// What the match's feedback (the player's ring, the zone marks, the absorb
+// bursts) adds to a headless frame: MatchFeedback's after-frame step, timed
+// on its own once after each real frame. It is the only per-frame work the
+// feedback brings; its particle emitters take no step headless.
+void BM_MatchFeedbackStep(benchmark::State& state) {
+    HeadlessMatch m;
+    m.start_next_match();
+    const TickClock clock;
+    TimingSamples steps;
+    for (auto _ : state) {
+        keep_playing(m);
+        m.steer();
+        m.run_frame();
+        auto* feedback = m.scene().find_component<MatchFeedback>();
+        if (feedback == nullptr) {
+            state.SkipWithError("the match scene has no MatchFeedback");
+            return;
+        }
+        const TickClock::Ticks t0 = TickClock::now();
+        feedback->on_after_frame();
+        const double s = clock.seconds(t0, TickClock::now());
+        state.SetIterationTime(s);
+        steps.add(s);
+    }
+    steps.report(state, "feedback");
+}
+BENCHMARK(BM_MatchFeedbackStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0)->Repetitions(3);
 
 }  // namespace
 }  // namespace ga::bench

@@ -106,5 +106,37 @@ void BM_NearestPoint(benchmark::State& state) {
 }
 BENCHMARK(BM_NearestPoint)->Arg(10)->Arg(30);
 
+// Where a walk ends for destinations given anywhere, as a held finger gives
+// them. Arg 0: over the arena, up to 3 units above or below the floor (the
+// common case: the point straight below or above). Arg 1: 1 to 10 units
+// beyond the walls, at any height (the nearest point across the ground).
+void BM_DestinationPoint(benchmark::State& state) {
+    NavWorld world;
+    std::string error;
+    if (!world.bake(representative_arena(), {}, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    ga::Random random(5);
+    std::vector<ga::Vec3> targets;
+    for (int i = 0; i < 1024; ++i) {
+        const float y = random.range(-3.0f, 3.0f);
+        if (state.range(0) == 0) {
+            targets.push_back({random.range(-kArenaHalf, kArenaHalf), y, random.range(-kArenaHalf, kArenaHalf)});
+        } else {
+            const float side = random.range(-kArenaHalf, kArenaHalf);
+            const float out = (kArenaHalf + random.range(1.0f, 10.0f)) * (random.range(0.0f, 1.0f) < 0.5f ? -1.0f : 1.0f);
+            targets.push_back(random.range(0.0f, 1.0f) < 0.5f ? ga::Vec3{out, y, side} : ga::Vec3{side, y, out});
+        }
+    }
+    std::size_t next = 0;
+    for (auto _ : state) {
+        auto hit = world.destination_point(targets[next]);
+        benchmark::DoNotOptimize(hit);
+        next = (next + 1) & 1023;
+    }
+}
+BENCHMARK(BM_DestinationPoint)->ArgName("beyond_walls")->Arg(0)->Arg(1);
+
 }  // namespace
 }  // namespace ga::nav::bench

@@ -4,11 +4,16 @@
 // the GL numbers as relative. The engine frame that moves the match on runs
 // between iterations and is not counted, except in BM_MatchWholeFrame.
 //
+// BM_MatchWithBursts is the busiest the match's feedback gets: the ring,
+// the zone marks and all six absorb bursts going off together at the six
+// characters every 0.8 s (a burst's life), so about 240 particles are alive.
+//
 // The GL benchmarks need a display (run under Xvfb, DISPLAY=:N); the
 // gathering benchmark runs anywhere.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -19,6 +24,9 @@
 #include "engine/render_gl/renderer.hpp"
 #include "engine/render_gl/scene_gather.hpp"
 #include "engine/window_sdl/sdl_window.hpp"
+#include "game/match/instantiate_player.hpp"
+#include "game/match_display/match_feedback.hpp"
+#include "platform/rendering.hpp"
 #include "platform/scenes.hpp"
 
 namespace {
@@ -99,6 +107,50 @@ void BM_MatchGatherAndDraw(benchmark::State& state) {
     report(state, m.list, m.renderer->last_draw_calls());
 }
 
+// Every burst emitter of the match set off at its slot's character, as an
+// absorb does, once every `every` frames.
+struct AllBursts {
+    int every = 48;
+    int frame = 0;
+    void maybe_fire(ga::Scene& scene) {
+        if (frame++ % every != 0) return;
+        auto* feedback = scene.find_component<ga::MatchFeedback>();
+        auto* director = scene.find_component<ga::InstantiatePlayer>();
+        if (feedback == nullptr || director == nullptr) return;
+        for (std::size_t s = 0; s < feedback->bursts.size() && s < director->otherPlayers.size(); ++s) {
+            ga::ParticleEmitter* e = feedback->bursts[s].get();
+            const ga::Object* character = director->otherPlayers[s];
+            if (e == nullptr || character == nullptr) continue;
+            e->object().set_position(character->position() + ga::Vec3{0.0f, feedback->burstHeight, 0.0f});
+            e->emit_burst();
+        }
+    }
+};
+
+void BM_MatchWithBursts(benchmark::State& state) {
+    GlMatch m;
+    if (!m.open()) {
+        state.SkipWithError(("needs a display (run under Xvfb) and the game's assets: " + m.error).c_str());
+        return;
+    }
+    AllBursts bursts;
+    std::size_t particles = 0;
+    int most_draws = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        m.game->engine().run_frame(kDt);
+        bursts.maybe_fire(*m.game->engine().active_scene());
+        state.ResumeTiming();
+        m.gather_and_draw();
+        particles += m.list.particles.size();
+        most_draws = std::max(most_draws, m.renderer->last_draw_calls());
+    }
+    report(state, m.list, m.renderer->last_draw_calls());
+    state.counters["draw_calls_max"] = most_draws;
+    state.counters["particles"] =
+        static_cast<double>(particles) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
 void BM_MatchWholeFrame(benchmark::State& state) {
     GlMatch m;
     if (!m.open()) {
@@ -141,5 +193,6 @@ void BM_MatchGatherOnly(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_MatchGatherAndDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MatchWithBursts)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MatchWholeFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MatchGatherOnly)->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,7 @@
 // the bots never act.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/match/camera_follow.hpp"
@@ -187,6 +188,63 @@ TEST_F(SteeringTest, SteeringEndsWhenThePlayersCharacterIsSwitchedOff) {
     w.frames(5, kStep);
     EXPECT_EQ(steering().touchedPos, touched);
 }
+
+// A finger held anywhere steers: 200 px from the character on the screen,
+// in each of eight directions, walks it that way across the floor for as
+// long as the finger stays, with the camera following as in play. Above and
+// below the character the touched point lies metres above or under the
+// floor; it still names the floor point straight below or above it.
+struct DirectionCase {
+    const char* name;
+    float degrees;  // on the screen, counter-clockwise from the right
+};
+
+class SteeringDirectionTest : public ::testing::TestWithParam<DirectionCase> {
+protected:
+    void SetUp() override {
+        sound_off(w);
+        w.load_match();
+        park_apart(w);
+        for (std::size_t s = 1; s < 6; ++s) hold_still(w.slot(s));
+        w.director().timerMoveRandom = -1.0e6f;
+        w.slot(0).set_position({0.0f, 0.0f, 0.0f});  // the open middle of the arena
+        w.frames(60);                                 // the camera catches up
+    }
+    MatchWorld w{4};
+};
+
+TEST_P(SteeringDirectionTest, HoldingTheFingerWalksTheCharacterThatWay) {
+    const float a = GetParam().degrees * 3.14159265f / 180.0f;
+    Object& player = w.slot(0);
+    const Camera& camera = *main_camera(*w.engine->scene());
+    const Vec3 on_screen = camera.world_to_screen(player.position());
+    const Vec2 finger{on_screen.x + 200.0f * std::cos(a), on_screen.y + 200.0f * std::sin(a)};
+    // The camera's right and its forward, laid flat on the floor.
+    auto flat = [](Vec3 v) { return normalized(Vec3{v.x, 0.0f, v.z}); };
+    const Vec3 right = flat(rotate(camera.object().rotation(), {1.0f, 0.0f, 0.0f}));
+    const Vec3 forward = flat(rotate(camera.object().rotation(), {0.0f, 0.0f, 1.0f}));
+    const Vec3 expected = normalized(right * std::cos(a) + forward * std::sin(a));
+
+    const Vec3 from = player.position();
+    w.engine->input().set_touches({Touch{1, finger, TouchPhase::began}});
+    w.frames(1);
+    w.engine->input().set_touches({Touch{1, finger, TouchPhase::stationary}});
+    w.frames(60);
+    const Vec3 walked = Vec3{player.position().x - from.x, 0.0f, player.position().z - from.z};
+
+    EXPECT_GT(length(walked), 0.8f) << "it walks for the second the finger is held";
+    const float off_deg = std::acos(std::clamp(dot(normalized(walked), expected), -1.0f, 1.0f)) * 180.0f / 3.14159265f;
+    EXPECT_LT(off_deg, 12.0f) << "walked " << walked.x << ", " << walked.z << " for " << expected.x << ", "
+                              << expected.z;
+}
+
+const DirectionCase kDirections[] = {
+    {"Right", 0.0f}, {"UpRight", 45.0f},    {"Up", 90.0f},    {"UpLeft", 135.0f},
+    {"Left", 180.0f}, {"DownLeft", 225.0f}, {"Down", 270.0f}, {"DownRight", 315.0f},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steering, SteeringDirectionTest, ::testing::ValuesIn(kDirections),
+                         CaseName{});
 
 }  // namespace
 }  // namespace ga::test

@@ -67,5 +67,57 @@ TEST_F(NavWorldTest, AgentsSentToOneSpotEndUpTouching) {
     EXPECT_GE(d, 0.6f * (1.0f - kMostOverlap));
 }
 
+// A character put onto another by code (a pull) stays exactly where it was
+// put through the next update, and the one it overlaps is not pushed; the
+// update after, it is back in the crowd and the two part as any two would.
+TEST_F(NavWorldTest, AHeldAgentIsNeitherMovedNorPushesAnyone) {
+    bake(flat_floor());
+    const AgentId standing = world.add_agent({0.0f, 0.0f, 0.0f}, {});
+    const AgentId pulled = world.add_agent({3.0f, 0.0f, 0.0f}, {});
+    const AgentId walker = world.add_agent({-5.0f, 0.0f, 3.0f}, {});
+    ASSERT_TRUE(world.set_destination(pulled, {6.0f, 0.0f, 0.0f}));
+    ASSERT_TRUE(world.set_destination(walker, {5.0f, 0.0f, 3.0f}));
+    run(0.5f);
+    const ga::Vec3 stood = world.position(standing);
+    for (int k = 0; k < 10; ++k) {
+        SCOPED_TRACE(k);
+        // Drawn a little nearer every frame, off the mesh surface a little.
+        const ga::Vec3 put = stood + ga::Vec3{0.5f - 0.05f * static_cast<float>(k), 0.02f, 0.0f};
+        world.hold(pulled, put);
+        EXPECT_FALSE(world.path_pending(pulled)) << "a hold drops the walk";
+        const ga::Vec3 walker_before = world.position(walker);
+        world.update(kFrame);
+        EXPECT_EQ(world.position(pulled), put);
+        EXPECT_EQ(world.velocity(pulled), ga::Vec3{});
+        EXPECT_EQ(world.position(standing), stood);
+        EXPECT_GT(ga::distance(world.position(walker), walker_before), 0.0f) << "the rest of the crowd goes on";
+    }
+    // Let go, it rejoins on the mesh and the overlap is resolved as usual.
+    run(1.0f);
+    EXPECT_TRUE(on_mesh(world.position(pulled)));
+    EXPECT_GE(ga::distance(world.position(pulled), world.position(standing)), 0.6f * (1.0f - kMostOverlap));
+}
+
+TEST_F(NavWorldTest, AWalkAskedForWhileHeldStartsOnRejoining) {
+    bake(flat_floor());
+    const AgentId id = world.add_agent({0.0f, 0.0f, 0.0f}, {});
+    world.hold(id, {1.0f, 0.0f, 1.0f});
+    ASSERT_TRUE(world.set_destination(id, {6.0f, 0.0f, 1.0f}));
+    EXPECT_TRUE(world.path_pending(id));
+    world.update(kFrame);  // the hold's own update: it stays
+    EXPECT_EQ(world.position(id), (ga::Vec3{1.0f, 0.0f, 1.0f}));
+    EXPECT_TRUE(world.path_pending(id));
+    run(4.0f);
+    EXPECT_LE(ga::distance(world.position(id), {6.0f, 0.0f, 1.0f}), 0.1f);
+
+    // A warp or a stop cancels a walk asked for while held.
+    world.hold(id, {0.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(world.set_destination(id, {-6.0f, 0.0f, 0.0f}));
+    world.stop(id);
+    EXPECT_FALSE(world.path_pending(id));
+    run(1.0f);
+    EXPECT_LE(ga::distance(world.position(id), {0.0f, 0.0f, 0.0f}), kSurfaceTolerance);
+}
+
 }  // namespace
 }  // namespace ga::nav::test

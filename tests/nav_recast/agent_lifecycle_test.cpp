@@ -36,6 +36,7 @@ TEST_F(NavWorldTest, UnknownIdsAreHarmless) {
         world.set_params(id, {});
         world.stop(id);
         world.warp(id, {1.0f, 0.0f, 1.0f});
+        world.hold(id, {1.0f, 0.0f, 1.0f});
         EXPECT_FALSE(world.set_destination(id, {1.0f, 0.0f, 1.0f}));
         EXPECT_FALSE(world.path_pending(id));
         EXPECT_FALSE(world.has_path(id));

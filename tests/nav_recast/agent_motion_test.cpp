@@ -86,16 +86,6 @@ TEST_F(NavWorldTest, PathIsPendingUntilTheNextUpdate) {
     EXPECT_FALSE(world.path_partial(id));
 }
 
-TEST_F(NavWorldTest, DestinationFarFromTheMeshIsRefused) {
-    bake(flat_floor());
-    const AgentId id = world.add_agent({0.0f, 0.0f, 0.0f}, {});
-    EXPECT_FALSE(world.set_destination(id, {0.0f, 10.0f, 0.0f}));
-    EXPECT_FALSE(world.set_destination(id, {30.0f, 0.0f, 0.0f}));
-    EXPECT_FALSE(world.path_pending(id));
-    // Near enough is snapped onto the floor.
-    EXPECT_TRUE(world.set_destination(id, {0.0f, 1.0f, 0.0f}));
-}
-
 TEST_F(NavWorldTest, WarpTeleportsKeepsParamsAndDropsThePath) {
     bake(flat_floor());
     AgentParams slow;

@@ -40,6 +40,15 @@ inline std::vector<AreaMesh> floor_with_island() {
     return meshes;
 }
 
+// The floor with a walkable slab 6 x 3 across, its top at kBridgeTop, over
+// its middle: two floors on one vertical line, with headroom between them.
+inline constexpr float kBridgeTop = 1.55f;
+inline std::vector<AreaMesh> floor_under_a_bridge() {
+    auto meshes = flat_floor();
+    meshes.push_back(make_box({0.0f, kBridgeTop - 0.05f, 0.0f}, {3.0f, 0.05f, 1.5f}, 0));
+    return meshes;
+}
+
 // Two 10 x 10 floors, x in -12 .. -2 and 2 .. 12, with a 4-unit gap.
 inline std::vector<AreaMesh> two_floors() {
     return {make_floor(-12.0f, -5.0f, -2.0f, 5.0f), make_floor(2.0f, -5.0f, 12.0f, 5.0f)};

@@ -42,11 +42,11 @@ inline void set_kind(MatchWorld& w, std::size_t s, int k) {
     w.director().plPrefabNo[s] = static_cast<float>(k);
 }
 
-// Out of the crowd (no walking, no separation pushes) and out of the
-// collision world (no contacts the test did not make). The objects stay
-// active, so the match still counts them.
-inline void hold_still(Object& character) {
-    if (auto* agent = character.get_component<NavMeshAgent>()) agent->set_enabled(false);
+// Out of the collision world (no contacts the test did not make), still
+// walking in the crowd; hold_still takes it out of the crowd as well (no
+// walking, no separation pushes). The objects stay active, so the match
+// still counts them.
+inline void no_contacts(Object& character) {
     std::vector<Object*> todo{&character};
     while (!todo.empty()) {
         Object* o = todo.back();
@@ -54,6 +54,10 @@ inline void hold_still(Object& character) {
         for (Collider* c : o->get_components<Collider>()) c->set_enabled(false);
         for (Object* child : o->children()) todo.push_back(child);
     }
+}
+inline void hold_still(Object& character) {
+    if (auto* agent = character.get_component<NavMeshAgent>()) agent->set_enabled(false);
+    no_contacts(character);
 }
 
 // The alphas an absorb records for a character: its own renderer, then the

@@ -96,6 +96,10 @@ public:
     virtual bool set_destination(AgentId id, const Vec3& target) = 0;
     virtual bool path_pending(AgentId id) const = 0;
     virtual void warp(AgentId id, const Vec3& position) = 0;
+    // Game code put the agent's object at `position` this frame: the next
+    // update leaves it exactly there and pushes no other agent off it; it
+    // rejoins the crowd at the update after. Drops its path.
+    virtual void hold(AgentId id, const Vec3& position) = 0;
     virtual Vec3 position(AgentId id) const = 0;
     virtual Vec3 velocity(AgentId id) const = 0;
     // position(), velocity() and path_pending() in one call, as the engine

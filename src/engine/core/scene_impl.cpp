@@ -251,11 +251,12 @@ void SceneImpl::run_after_frame_steps() { run_list(after_list_, &Component::on_a
 void SceneImpl::run_crowd(float dt) {
     if (!nav_ || !nav_->has_mesh()) return;
     // A position written by code since the last crowd step (a pull, a test's
-    // move) warps the agent there.
+    // move) holds the agent there through this update: the crowd neither
+    // moves that character nor pushes anyone off it.
     for (NavMeshAgent* a : agents_) {
         if (!a || a->agent < 0) continue;
         const Vec3 p = a->object().position();
-        if (!(p == a->written_position)) nav_->warp(a->agent, p);
+        if (!(p == a->written_position)) nav_->hold(a->agent, p);
     }
     nav_->update(dt);
     // Read every agent and work out the heading each wants before touching

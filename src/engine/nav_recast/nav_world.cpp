@@ -8,23 +8,20 @@
 #include "engine/nav_recast/bake_cache.hpp"
 #include "engine/nav_recast/crowd_tuning.hpp"
 #include "engine/nav_recast/detour_handles.hpp"
+#include "engine/nav_recast/mesh_point_search.hpp"
 #include "engine/nav_recast/recast_bake.hpp"
 
 namespace ga::nav {
 namespace {
 
 using detail::CrowdPtr;
+using detail::MeshPoint;
 using detail::NavMeshPtr;
 using detail::NavMeshQueryPtr;
 
 // Search-node budget of the world's own query object (nearest-point lookups
 // only need a handful; the crowd plans paths with its own query).
 constexpr int kQueryNodes = 512;
-
-struct MeshPoint {
-    dtPolyRef ref = 0;
-    ga::Vec3 point;
-};
 
 bool finite(const ga::Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -63,8 +60,13 @@ struct NavWorld::State {
     struct Agent {
         AgentId id = kInvalidAgent;
         AgentParams params;
-        ga::Vec3 waiting_position;  // where it stands while off the mesh
-        int crowd_index = -1;       // slot in `crowd`, -1 while off the mesh
+        ga::Vec3 waiting_position;  // where it stands while off the mesh or held
+        int crowd_index = -1;       // slot in `crowd`, -1 while off the mesh or held
+        // Put somewhere by code (hold): out of the crowd until an update
+        // begins that no hold came before.
+        bool held = false;
+        bool held_since_update = false;
+        std::optional<ga::Vec3> target_after_hold;  // a walk asked for while held
     };
 
     NavMeshPtr mesh;
@@ -120,16 +122,38 @@ struct NavWorld::State {
         }
     }
 
+    // Where a walk to `target` ends: the mesh point under or over it, else
+    // the one nearest to it on the ground plane.
+    std::optional<MeshPoint> resolve(const ga::Vec3& target) const {
+        if (!crowd) {
+            return std::nullopt;
+        }
+        const dtQueryFilter& filter = *crowd->getFilter(0);
+        if (auto hit = detail::on_vertical_line(*query, target, filter)) {
+            return hit;
+        }
+        return detail::horizontally_nearest(*query, target, filter);
+    }
+
     bool request_target(const Agent& a, const ga::Vec3& target) {
         if (a.crowd_index < 0) {
             return false;
         }
-        const auto hit = nearest_on_mesh(*query, target, kTargetSnapDistance, *crowd->getFilter(0));
+        const auto hit = resolve(target);
         if (!hit) {
             return false;
         }
         const float at[3] = {hit->point.x, hit->point.y, hit->point.z};
         return crowd->requestMoveTarget(a.crowd_index, hit->ref, at);
+    }
+
+    void rejoin(Agent& a) {
+        a.held = false;
+        place(a, a.waiting_position);
+        if (a.target_after_hold) {
+            request_target(a, *a.target_after_hold);
+            a.target_after_hold.reset();
+        }
     }
 };
 
@@ -193,6 +217,9 @@ bool NavWorld::bake(std::span<const AreaMesh> meshes, const BakeSettings& settin
 
     for (std::size_t i = 0; i < s.agents.size(); ++i) {
         State::Agent& a = s.agents[i];
+        if (a.held) {
+            continue;  // rejoins on the new mesh at its time
+        }
         s.place(a, a.waiting_position);
         if (destinations[i]) {
             s.request_target(a, *destinations[i]);
@@ -211,6 +238,14 @@ std::optional<ga::Vec3> NavWorld::nearest_point(ga::Vec3 p, float max_distance, 
     filter.setIncludeFlags(detail::include_flags(area_mask));
     filter.setExcludeFlags(0);
     const auto hit = nearest_on_mesh(*state_->query, p, max_distance, filter);
+    if (!hit) {
+        return std::nullopt;
+    }
+    return hit->point;
+}
+
+std::optional<ga::Vec3> NavWorld::destination_point(ga::Vec3 target) const {
+    const auto hit = state_->resolve(target);
     if (!hit) {
         return std::nullopt;
     }
@@ -253,12 +288,26 @@ void NavWorld::set_params(AgentId id, const AgentParams& params) {
 }
 
 bool NavWorld::set_destination(AgentId id, ga::Vec3 target) {
-    const State::Agent* a = state_->find(id);
-    return a != nullptr && state_->request_target(*a, target);
+    State& s = *state_;
+    State::Agent* a = s.find(id);
+    if (a == nullptr) {
+        return false;
+    }
+    if (a->held) {
+        if (!s.resolve(target)) {
+            return false;
+        }
+        a->target_after_hold = target;
+        return true;
+    }
+    return s.request_target(*a, target);
 }
 
 bool NavWorld::path_pending(AgentId id) const {
     const State::Agent* a = state_->find(id);
+    if (a != nullptr && a->held) {
+        return a->target_after_hold.has_value();
+    }
     const dtCrowdAgent* c = a != nullptr ? state_->crowd_agent(*a) : nullptr;
     return c != nullptr && is_pending(c->targetState);
 }
@@ -277,6 +326,9 @@ bool NavWorld::path_partial(AgentId id) const {
 
 void NavWorld::stop(AgentId id) {
     State::Agent* a = state_->find(id);
+    if (a != nullptr) {
+        a->target_after_hold.reset();
+    }
     if (a == nullptr || a->crowd_index < 0) {
         return;
     }
@@ -301,8 +353,22 @@ void NavWorld::warp(AgentId id, ga::Vec3 position) {
     }
     // Leaving and re-joining resets the corridor, the target and the
     // velocity in one go; the crowd has no cheaper "teleport".
+    a->held = false;
+    a->target_after_hold.reset();
     state_->leave_crowd(*a);
     state_->place(*a, position);
+}
+
+void NavWorld::hold(AgentId id, ga::Vec3 position) {
+    State::Agent* a = state_->find(id);
+    if (a == nullptr) {
+        return;
+    }
+    state_->leave_crowd(*a);
+    a->waiting_position = position;
+    a->held = true;
+    a->held_since_update = true;
+    a->target_after_hold.reset();
 }
 
 ga::Vec3 NavWorld::position(AgentId id) const {
@@ -327,8 +393,18 @@ NavWorld::AgentState NavWorld::state(AgentId id) const {
 int NavWorld::agent_count() const { return static_cast<int>(state_->agents.size()); }
 
 void NavWorld::update(float dt) {
-    if (state_->crowd && std::isfinite(dt) && dt > 0.0f) {
-        state_->crowd->update(dt, nullptr);
+    State& s = *state_;
+    if (!s.crowd || !std::isfinite(dt) || dt <= 0.0f) {
+        return;
+    }
+    for (State::Agent& a : s.agents) {
+        if (a.held && !a.held_since_update) {
+            s.rejoin(a);
+        }
+    }
+    s.crowd->update(dt, nullptr);
+    for (State::Agent& a : s.agents) {
+        a.held_since_update = false;
     }
 }
 

@@ -35,8 +35,6 @@ public:
     // add_agent and warp snap onto the nearest mesh point within this
     // distance; farther from the mesh the agent stays put and does not move.
     static constexpr float kAgentSnapDistance = 2.0f;
-    // set_destination accepts targets within this distance of the mesh.
-    static constexpr float kTargetSnapDistance = 2.0f;
 
     NavWorld();
     ~NavWorld();
@@ -78,14 +76,25 @@ public:
     // Negative speeds are treated as 0, radius and height at least 0.01.
     void set_params(AgentId id, const AgentParams& params);
 
-    // Starts a walk to the mesh point nearest `target`. False (and nothing
-    // changes) if the agent is not on a mesh or no mesh point lies within
-    // kTargetSnapDistance of the target. An unreachable target (on a
-    // disconnected floor) is accepted: the agent walks as near as it can.
+    // Where a walk to `target` ends, wherever the target lies: the mesh
+    // point straight below it (the highest walkable surface at or below it;
+    // one within the walkable climb above counts as at it), else straight
+    // above it (the lowest), else the mesh point nearest to it on the ground
+    // plane, however far. A touch far above the floor, under it or beyond a
+    // wall therefore still names a point to walk to. nullopt only without a
+    // mesh or for a non-finite target. Costs a few microseconds when the
+    // target lies over the mesh, more the farther beside it.
+    std::optional<ga::Vec3> destination_point(ga::Vec3 target) const;
+
+    // Starts a walk to destination_point(target). False (and nothing
+    // changes) if the agent is not on a mesh, or the target names no point.
+    // An unreachable point (on a disconnected floor) is accepted: the agent
+    // walks as near as it can. A held agent (see hold) is sent there when it
+    // rejoins the crowd.
     bool set_destination(AgentId id, ga::Vec3 target);
     // A move request the crowd has not planned yet: true from set_destination
     // until an update has computed the path (usually the very next one; a
-    // long path may take a few).
+    // long path may take a few), and while a held agent waits to rejoin with one.
     bool path_pending(AgentId id) const;
     // The agent has a planned path (also after arriving, until stop).
     bool has_path(AgentId id) const;
@@ -96,6 +105,14 @@ public:
     // Teleports to `position` snapped onto the mesh; keeps the params, drops
     // the current path, velocity becomes zero.
     void warp(AgentId id, ga::Vec3 position);
+    // Game code has put the agent's character at `position` (a pull, a
+    // scripted move). Until the next update is done the agent stands exactly
+    // there, unsnapped, out of the crowd: that update neither moves it nor
+    // pushes anyone off it, so a character drawn onto another one lands where
+    // it was put and the other stays where it stood. The first update not
+    // preceded by another hold puts it back into the crowd, snapped onto the
+    // mesh as warp does. Drops the current path; velocity becomes zero.
+    void hold(AgentId id, ga::Vec3 position);
 
     // Position on the mesh (or where it waits, when off the mesh); the zero
     // vector for unknown ids.
@@ -112,9 +129,10 @@ public:
     };
     AgentState state(AgentId id) const;
 
-    // Advances the crowd by dt seconds (one DetourCrowd update): plans
-    // pending paths, steers, moves agents along the mesh surface and pushes
-    // overlapping agents apart. dt <= 0 does nothing.
+    // Advances the crowd by dt seconds (one DetourCrowd update): returns
+    // agents held before the last update to the crowd, plans pending paths,
+    // steers, moves agents along the mesh surface and pushes overlapping
+    // agents apart. dt <= 0 does nothing.
     void update(float dt);
 
 private:

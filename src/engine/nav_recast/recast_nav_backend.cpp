@@ -46,6 +46,7 @@ public:
     bool set_destination(AgentId id, const Vec3& target) override { return world_.set_destination(id, target); }
     bool path_pending(AgentId id) const override { return world_.path_pending(id); }
     void warp(AgentId id, const Vec3& position) override { world_.warp(id, position); }
+    void hold(AgentId id, const Vec3& position) override { world_.hold(id, position); }
     Vec3 position(AgentId id) const override { return world_.position(id); }
     Vec3 velocity(AgentId id) const override { return world_.velocity(id); }
     AgentState state(AgentId id) const override {

@@ -38,6 +38,7 @@ void ParticlePool::emit(const ParticleSettings& settings, const Vec3& origin, fl
     // Already on its way for `age` seconds.
     p.velocity.y -= settings.gravity * age;
     p.position = origin + heading * settings.radius + p.velocity * age;
+    p.inverse_life = 1.0f / p.life;
     if (p.age < p.life) particles_.push_back(p);
 }
 
@@ -79,8 +80,9 @@ void ParticlePool::step(const ParticleSettings& settings, const Vec3& origin, st
 }
 
 void ParticlePool::append_instances(std::vector<ParticleInstance>& out) const {
+    out.reserve(out.size() + particles_.size());
     for (const Particle& p : particles_) {
-        const float left = 1.0f - p.age / p.life;
+        const float left = 1.0f - p.age * p.inverse_life;
         ParticleInstance inst;
         const float fade = std::min(1.0f, 2.0f * left);
         inst.position[0] = p.position.x;

@@ -58,6 +58,7 @@ private:
         Vec3 velocity;
         float age;
         float life;
+        float inverse_life;
         float size;
         Color color;
     };
