@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace ga {
 
@@ -57,6 +58,10 @@ public:
     virtual bool is_loaded() const = 0;
     virtual void show() = 0;
 };
+
+// The three kinds of handle game code keeps in its fields.
+template <class T>
+concept AdHandle = std::is_same_v<T, BannerAd> || std::is_same_v<T, InterstitialAd> || std::is_same_v<T, RewardedVideoAd>;
 
 class AdService {
 public:

@@ -290,6 +290,12 @@ void LocalAdService::post(const std::shared_ptr<Ad>& ad, What what) {
     pending_.push_back(std::move(p));
 }
 
+std::optional<AdState> LocalAdService::state_of(std::string_view id) const {
+    for (const auto& ad : ads_)
+        if (ad->id == id) return ad->state;
+    return std::nullopt;
+}
+
 std::optional<FullScreenAd> LocalAdService::full_screen() const {
     if (!showing_) return std::nullopt;
     FullScreenAd f;

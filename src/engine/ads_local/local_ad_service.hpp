@@ -115,6 +115,8 @@ public:
     std::optional<FullScreenAd> full_screen() const;
 
     bool worker_running() const { return worker_.joinable(); }
+    // The state of the ad of that id; nullopt when the service keeps no such ad.
+    std::optional<AdState> state_of(std::string_view id) const;
     const LocalAdSettings& local_settings() const { return settings_; }
 
     // {"initialised":..,"answer":..,"ads":[{"id","kind","unit","state"}..],
