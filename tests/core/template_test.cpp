@@ -104,5 +104,60 @@ TEST_F(TemplateTest, CopiesAreNamedAfterTheTemplateWithACounterAndPlacedWhereAsk
     EXPECT_EQ(scene->template_position(*t), (Vec3{9, 9, 9}));
 }
 
+// Every copy starts from the template's own data: what one copy changes
+// (its values, its arrays, its flags) never reaches a later copy.
+class Bag : public Component {
+public:
+    static constexpr std::string_view kTypeName = "Bag";
+    std::string label;
+    SharedArray<std::int32_t> counts;
+    std::vector<float> weights;
+    std::vector<OpArg> args;
+    void visit_fields(FieldVisitor& v) override {
+        v("label", label);
+        v("counts", counts);
+        v("weights", weights);
+        v("args", args);
+    }
+};
+
+TEST(TemplateCopies, ALaterCopyStartsFromTheDataNotFromAnEarlierCopysChanges) {
+    TestWorld world;
+    world.registry.add<Bag>();
+    world.add_template(R"({"template": "Sack", "root": {"name": "Sack",
+        "components": [{"type": "Bag", "label": "full", "counts": [1, 2], "weights": [0.5],
+                        "args": [3, {"object": "Sack/Inner"}, {"component": "Sack/Inner:Bag"}]},
+                       {"type": "Bag", "enabled": false}],
+        "children": [{"name": "Inner", "active": false, "components": [{"type": "Bag"}]}]}})");
+    world.add_scene(R"({"name": "S", "buildIndex": 0, "objects": []})");
+    world.start();
+    SceneImpl& scene = world.load("S");
+    const Template& sack = *world.assets.find_template("Sack");
+
+    Object& first = scene.instantiate(sack, {}, Quat::identity());
+    Bag& changed = *first.get_component<Bag>();
+    changed.label = "empty";
+    changed.counts[0] = 99;
+    changed.weights.push_back(2.0f);
+    std::get<std::int32_t>(changed.args[0]) = 7;
+    first.get_components<Bag>()[1]->set_enabled(true);
+    first.find_child("Inner")->set_active(true);
+
+    Object& second = scene.instantiate(sack, {}, Quat::identity());
+    const Bag& fresh = *second.get_component<Bag>();
+    EXPECT_EQ(fresh.label, "full");
+    ASSERT_EQ(fresh.counts.size(), 2u);
+    EXPECT_EQ(fresh.counts[0], 1);
+    EXPECT_FALSE(fresh.counts.same_as(changed.counts));
+    EXPECT_EQ(fresh.weights, std::vector<float>{0.5f});
+    ASSERT_EQ(fresh.args.size(), 3u);
+    EXPECT_EQ(std::get<std::int32_t>(fresh.args[0]), 3);
+    Object* inner = second.find_child("Inner");
+    EXPECT_EQ(std::get<Object*>(fresh.args[1]), inner);
+    EXPECT_EQ(std::get<ComponentHandle>(fresh.args[2]).get(), inner->get_component<Bag>());
+    EXPECT_FALSE(second.get_components<Bag>()[1]->enabled());
+    EXPECT_FALSE(inner->active_self());
+}
+
 }  // namespace
 }  // namespace ga::test

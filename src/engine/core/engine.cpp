@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio_openal/null_device.hpp"
+#include "engine/core/prototypes.hpp"
 #include "engine/core/scene_impl.hpp"
 #include "engine/core/scene_loader.hpp"
 #include "platform/ui.hpp"
@@ -80,10 +81,12 @@ Engine::Engine(const EngineConfig& config) : config_(config), random_(config.see
         own_audio_ = std::make_unique<audio::NullDevice>();
         config_.audio = own_audio_.get();
     }
+    prototypes_ = std::make_unique<TemplatePrototypes>(*this);
 }
 
 Engine::~Engine() {
     scene_.reset();  // the scene's ads go first, then the service lets go of our clock
+    prototypes_.reset();
     config_.ads->detach();
 }
 
@@ -204,10 +207,7 @@ std::string Engine::validate_assets() {
         if (auto err = build_scene_objects(scratch, *scene_def)) return err->line();
     }
     for (const auto& [name, t] : config_.assets->templates()) {
-        SceneImpl scratch(*this, "validation", -1, kNoWorlds);
-        scratch.set_building(true);
-        Object* root = nullptr;
-        if (auto err = build_template_copy(scratch, *t, root)) return err->line();
+        if (const std::string& bad = prototypes_->build(*t); !bad.empty()) return bad;
     }
     return {};
 }

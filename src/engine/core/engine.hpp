@@ -25,6 +25,7 @@ namespace ga {
 
 class SceneImpl;
 class Button;
+class TemplatePrototypes;
 
 struct EngineConfig {
     Prefs* prefs = nullptr;              // required
@@ -87,9 +88,13 @@ public:
     const BackendFactory& backends() const { return config_.backends; }
     void reseed(std::uint64_t seed) { random_.reseed(seed); }
 
-    // Builds a scene and every template into scratch scenes, without running
-    // any step, to report broken data before play starts. Empty when fine.
+    // Builds every scene into a scratch scene and every template into its
+    // kept prototype, without running any step, to report broken data
+    // before play starts. Empty when fine.
     std::string validate_assets();
+    // The templates as built objects, copied by Scene::instantiate. A
+    // template not built by validate_assets is built at its first copy.
+    TemplatePrototypes& prototypes() { return *prototypes_; }
 
     // Shared by the navigation worlds of every scene of this engine (see
     // NavBackend::share_cache).
@@ -118,6 +123,9 @@ private:
     Input input_;
     // Declared before the scene, so it outlives the scene's sources.
     std::unique_ptr<audio::Device> own_audio_;
+    // Declared before the scene and after the audio device: the prototypes'
+    // components live in a scene of their own.
+    std::unique_ptr<TemplatePrototypes> prototypes_;
     std::shared_ptr<BackendCache> nav_cache_;
     std::unique_ptr<SceneImpl> scene_;
     std::string pending_load_;

@@ -5,6 +5,7 @@
 #include "engine/core/audio_source_impl.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/look_rotations.hpp"
+#include "engine/core/prototypes.hpp"
 #include "engine/core/scene_loader.hpp"
 #include "engine/core/world_placement.hpp"
 #include "platform/navigation.hpp"
@@ -395,14 +396,13 @@ void SceneImpl::unregister_audio_source(AudioSourceImpl& s) { std::erase(audio_s
 
 Object& SceneImpl::instantiate(const Template& t, const Vec3& position, const Quat& rotation) {
     const std::size_t first = objects_.size();
-    Object* root = nullptr;
+    std::string error;
     building_ = true;
-    std::optional<LoadError> err = build_template_copy(*this, t, root);
+    Object* root = engine_.prototypes().copy(*this, t, error);
     building_ = false;
-    if (err || !root) {
-        engine_.log().error(err ? err->line() : std::string("instantiate: ") + t.name + " made nothing");
-        if (!root) root = &new_object(t.name + "#" + std::to_string(next_copy_number()), nullptr, true);
-        return *root;
+    if (!root) {
+        engine_.log().error(error);
+        return new_object(t.name + "#" + std::to_string(next_copy_number()), nullptr, true);
     }
     root->name_ = t.name + "#" + std::to_string(next_copy_number());
     root->local_position_ = position;
@@ -411,8 +411,8 @@ Object& SceneImpl::instantiate(const Template& t, const Vec3& position, const Qu
     return *root;
 }
 
-Vec3 SceneImpl::template_position(const Template& t) const { return template_root_position(t); }
+Vec3 SceneImpl::template_position(const Template& t) const { return engine_.prototypes().position(t); }
 
-Quat SceneImpl::template_rotation(const Template& t) const { return template_root_rotation(t); }
+Quat SceneImpl::template_rotation(const Template& t) const { return engine_.prototypes().rotation(t); }
 
 }  // namespace ga
