@@ -56,7 +56,7 @@ struct EnumField {
 // A field holding an advertising-service handle. Code sets it, never scene
 // data; dumps show the ad's id ("banner#2") or null.
 struct AdHandleField {
-    const void* field;
+    void* field;
     const std::string* (*id)(const void* field);  // null when the field holds no ad
 };
 
