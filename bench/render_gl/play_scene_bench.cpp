@@ -41,6 +41,7 @@ std::unique_ptr<ga::GameInstance> start_match(std::string& error) {
     options.temporary_data = true;
     options.seed = 1;
     options.screen = {kW, kH};
+    options.pictures = ga::pictures::PictureDetail::painted;  // faces and icons as a window shows them
     auto game = ga::GameInstance::create(options, error);
     if (!game) return nullptr;
     game->engine().load(ga::SceneManager::kMenuScene);  // first-run defaults
