@@ -1,14 +1,21 @@
 // What the local advertising service costs the game: a frame's hand-over
-// when nothing is on its way (every frame of a match), and its start-up
-// (initialise, then the next frame's hand-over, which starts the worker).
+// when nothing is on its way (every frame of a match), the same inside a
+// whole engine frame, and its start-up (initialise, then the next frame's
+// hand-over, which starts the worker).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/ads_local/local_ad_service.hpp"
+#include "engine/core/assets.hpp"
+#include "engine/core/component_registry.hpp"
+#include "engine/core/engine.hpp"
 #include "platform/log.hpp"
+#include "platform/prefs.hpp"
 
 namespace ga {
 namespace {
@@ -85,6 +92,54 @@ void BM_LoadAnswered(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadAnswered)->Unit(benchmark::kMicrosecond);
+
+// A whole engine frame of a scene with nothing in it, with the engine's
+// no-ad service and with the local service idle (initialised, its worker
+// running, an interstitial loaded): the difference is what the service adds
+// to every frame.
+class NoPrefs final : public Prefs {
+public:
+    std::int32_t get_int(std::string_view, std::int32_t f) const override { return f; }
+    void set_int(std::string_view, std::int32_t) override {}
+    std::string get_string(std::string_view, std::string_view f) const override { return std::string(f); }
+    void set_string(std::string_view, std::string_view) override {}
+    Kind kind_of(std::string_view) const override { return Kind::absent; }
+};
+
+void BM_EngineFrame(benchmark::State& state, bool local_ads) {
+    ComponentRegistry registry;
+    register_engine_components(registry);
+    AssetLibrary assets;
+    std::string error;
+    assets.add_scene_json("bench", {{"name", "B"}, {"buildIndex", 0}, {"objects", nlohmann::json::array()}}, error);
+    NoPrefs prefs;
+    NullLog log;
+    EngineConfig c;
+    c.prefs = &prefs;
+    c.log = &log;
+    c.registry = &registry;
+    c.assets = &assets;
+    std::shared_ptr<LocalAdService> ads;
+    if (local_ads) {
+        ads = std::make_shared<LocalAdService>(bench_settings(), AdTiming::frames, 1, log);
+        c.ads = ads;
+    }
+    Engine engine(c);
+    engine.load("B");
+    engine.run_frame(1.0f / 60.0f);
+    std::shared_ptr<InterstitialAd> interstitial;
+    if (ads) {
+        ads->initialize("app");
+        engine.run_frame(1.0f / 60.0f);
+        interstitial = ads->create_interstitial("interstitial");
+        interstitial->load();
+        engine.run_frame(1.0f / 60.0f);
+        if (!interstitial->is_loaded()) state.SkipWithError("the interstitial did not load");
+    }
+    for (auto _ : state) engine.run_frame(1.0f / 60.0f);
+}
+BENCHMARK_CAPTURE(BM_EngineFrame, no_ads, false);
+BENCHMARK_CAPTURE(BM_EngineFrame, local_ads_idle, true);
 
 }  // namespace
 }  // namespace ga

@@ -174,6 +174,8 @@ struct RewardCase {
 };
 
 const RewardCase kRewards[] = {
+    // The close is handed over in the menu, after the payout left the match:
+    // the handlers' check must hold across the scene switch.
     {"watched_and_closed", 1, AdAnswer::fill, 1.1f, true, 2},
     {"watched_still_open", 1, AdAnswer::fill, 1.1f, false, 2},
     {"closed_early", 1, AdAnswer::fill, 0.5f, true, 1},

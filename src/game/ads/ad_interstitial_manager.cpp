@@ -42,12 +42,13 @@ void AdInterstitialManager::on_start() {
 void AdInterstitialManager::RequestInterstitial() {
     AdService& ads = services().ads();
     interstitial = ads.create_interstitial(ads.settings().interstitial_unit_id);
-    Handle<AdInterstitialManager> self(this);
+    alive_ = std::make_shared<AdInterstitialManager*>(this);
+    std::weak_ptr<AdInterstitialManager*> self = alive_;
     interstitial->on_failed_to_load([self](const AdReport& r) {
-        if (auto* m = self.get()) m->HandleOnAdFailedToLoad(r);
+        if (auto m = self.lock()) (*m)->HandleOnAdFailedToLoad(r);
     });
     interstitial->on_closed([self](const AdReport& r) {
-        if (auto* m = self.get()) m->HandleOnAdClosed(r);
+        if (auto m = self.lock()) (*m)->HandleOnAdClosed(r);
     });
     interstitial->load();
 }

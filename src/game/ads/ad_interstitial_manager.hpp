@@ -5,7 +5,8 @@
 //
 // Reports reach the handlers on the main thread (the engine hands them over
 // at the start of the per-frame step); each handler checks a handle to its
-// manager, so a report for a scene that was left does nothing.
+// manager that expires with it, so a report for a scene that was left does
+// nothing.
 #pragma once
 
 #include <memory>
@@ -35,6 +36,10 @@ public:
 
 private:
     void RequestInterstitial();
+
+    // What the handlers check: it expires with this component (a component
+    // handle cannot be used once its scene is gone).
+    std::shared_ptr<AdInterstitialManager*> alive_;
 };
 
 // Both ad managers: the scene's ButtonManager's ContinueBtn or WatchAdsBtn,

@@ -26,15 +26,16 @@ bool AdRewardManager::ads_on() const { return services().prefs().get_int(keys::k
 void AdRewardManager::on_start() {
     if (!ads_on()) return;
     rewardBasedVideo = &services().ads().rewarded_video();
-    Handle<AdRewardManager> self(this);
+    alive_ = std::make_shared<AdRewardManager*>(this);
+    std::weak_ptr<AdRewardManager*> self = alive_;
     rewardBasedVideo->on_failed_to_load([self](const AdReport& r) {
-        if (auto* m = self.get()) m->HandleRewardBasedVideoFailedToLoad(r);
+        if (auto m = self.lock()) (*m)->HandleRewardBasedVideoFailedToLoad(r);
     });
     rewardBasedVideo->on_rewarded([self](const AdReport& r) {
-        if (auto* m = self.get()) m->HandleRewardBasedVideoRewarded(r);
+        if (auto m = self.lock()) (*m)->HandleRewardBasedVideoRewarded(r);
     });
     rewardBasedVideo->on_closed([self](const AdReport& r) {
-        if (auto* m = self.get()) m->HandleRewardBasedVideoClosed(r);
+        if (auto m = self.lock()) (*m)->HandleRewardBasedVideoClosed(r);
     });
     RequestRewardBasedVideo();
 }

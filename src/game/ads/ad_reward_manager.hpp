@@ -7,6 +7,7 @@
 // report for an earlier match does nothing.
 #pragma once
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +39,11 @@ public:
 private:
     bool ads_on() const;
     void RequestRewardBasedVideo();
+
+    // What the handlers check: it expires with this component. (A component
+    // handle cannot be used once its scene is gone, and the shared video's
+    // reports can come after that.)
+    std::shared_ptr<AdRewardManager*> alive_;
 };
 
 }  // namespace ga
