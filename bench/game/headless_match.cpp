@@ -25,7 +25,7 @@ HeadlessMatch::HeadlessMatch(std::uint64_t seed) {
         std::fprintf(stderr, "game benchmarks: %s\n", error.c_str());
         std::exit(1);
     }
-    back_to_menu();
+    game_->start(SceneManager::kMenuScene, kFrameSeconds);
 }
 
 HeadlessMatch::~HeadlessMatch() = default;
@@ -39,26 +39,31 @@ void HeadlessMatch::request_next_match() {
 
 void HeadlessMatch::start_next_match() {
     request_next_match();
-    engine().input().set_touches({});
+    finger_ = HeldTouch{};
     run_frame();
 }
 
 void HeadlessMatch::back_to_menu() {
     engine().load(SceneManager::kMenuScene);
-    engine().input().set_touches({});
-    engine().run_frame(kFrameSeconds);
+    finger_ = HeldTouch{};
+    FrameInput input;
+    input.dt = kFrameSeconds;
+    game_->step(input);
 }
 
 void HeadlessMatch::steer() {
-    std::vector<Touch> touches;
-    if (Scene* s = engine().active_scene(); s && s->build_index() == 1) {
-        if (auto t = pilot_.next_touch(*s, engine().screen_size())) touches.push_back(*t);
+    if (Scene* s = game_->active_scene(); s && s->build_index() == 1) {
+        Autopilot::steer(*s, engine().screen_size(), finger_);
+    } else {
+        finger_.release();
     }
-    engine().input().set_touches(std::move(touches));
 }
 
 void HeadlessMatch::run_frame() {
-    engine().run_frame(kFrameSeconds);
+    FrameInput input;
+    input.dt = kFrameSeconds;
+    input.touches = finger_.next_frame();
+    game_->step(input);
     ++frames_in_match_;
 }
 

@@ -13,6 +13,7 @@
 
 #include "app/autopilot.hpp"
 #include "app/game_instance.hpp"
+#include "app/held_touch.hpp"
 
 namespace ga {
 
@@ -44,9 +45,9 @@ public:
     // Back in the menu (one frame), as between two matches of a real session.
     void back_to_menu();
 
-    // The autopilot's touch for the coming frame, put into the engine's input.
+    // The autopilot's step for the coming frame, put on its finger.
     void steer();
-    // One Engine::run_frame of kFrameSeconds.
+    // One GameInstance::step of kFrameSeconds with the finger's touches.
     void run_frame();
     // The result window is up, or the match has run past the simulation's
     // time limit: time for the next match.
@@ -61,7 +62,7 @@ public:
 
 private:
     std::unique_ptr<GameInstance> game_;
-    Autopilot pilot_;
+    HeldTouch finger_;
     std::int32_t next_arena_ = 0;
     std::int64_t frames_in_match_ = 0;
 };

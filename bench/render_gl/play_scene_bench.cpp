@@ -2,7 +2,8 @@
 // seed 1) at 1280x720: gathering the scene into a draw list and drawing it.
 // Under Xvfb the drawing is Mesa's software rasteriser (llvmpipe), so treat
 // the GL numbers as relative. The engine frame that moves the match on runs
-// between iterations and is not counted, except in BM_MatchWholeFrame.
+// between iterations and is not counted, except in BM_MatchWholeFrame
+// (the engine's UI layout for drawing is counted with the gathering).
 //
 // BM_MatchWithBursts is the busiest the match's feedback gets: the ring,
 // the zone marks and all six absorb bursts going off together at the six
@@ -33,7 +34,6 @@ namespace {
 
 constexpr int kW = 1280;
 constexpr int kH = 720;
-constexpr float kDt = 1.0f / 60.0f;
 
 // The match a few seconds in, with characters out of their spawn frame.
 std::unique_ptr<ga::GameInstance> start_match(std::string& error) {
@@ -44,10 +44,8 @@ std::unique_ptr<ga::GameInstance> start_match(std::string& error) {
     options.pictures = ga::pictures::PictureDetail::painted;  // faces and icons as a window shows them
     auto game = ga::GameInstance::create(options, error);
     if (!game) return nullptr;
-    game->engine().load(ga::SceneManager::kMenuScene);  // first-run defaults
-    game->engine().run_frame(kDt);
-    game->engine().load(ga::SceneManager::kMatchScene);
-    for (int i = 0; i < 120; ++i) game->engine().run_frame(kDt);
+    game->start(ga::SceneManager::kMatchScene);
+    for (int i = 0; i < 120; ++i) game->step(ga::FrameInput{});
     return game;
 }
 
@@ -71,8 +69,8 @@ struct GlMatch {
     }
     void gather_and_draw() {
         const ga::platform_sdl::PixelSize size = window.drawable_size();
-        gatherer->gather(*game->engine().active_scene(), {static_cast<float>(size.width), static_cast<float>(size.height)},
-                         list);
+        game->engine().set_screen_size({static_cast<float>(size.width), static_cast<float>(size.height)});
+        gatherer->gather(*game->active_scene(), game->ui_layout(), list);
         renderer->draw(list, size.width, size.height);
         // Count the rasteriser's work, not only the command submission.
         glFinish();
@@ -101,7 +99,7 @@ void BM_MatchGatherAndDraw(benchmark::State& state) {
     }
     for (auto _ : state) {
         state.PauseTiming();
-        m.game->engine().run_frame(kDt);
+        m.game->step(ga::FrameInput{});
         state.ResumeTiming();
         m.gather_and_draw();
     }
@@ -139,7 +137,7 @@ void BM_MatchWithBursts(benchmark::State& state) {
     int most_draws = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        m.game->engine().run_frame(kDt);
+        m.game->step(ga::FrameInput{});
         bursts.maybe_fire(*m.game->engine().active_scene());
         state.ResumeTiming();
         m.gather_and_draw();
@@ -159,7 +157,7 @@ void BM_MatchWholeFrame(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        m.game->engine().run_frame(kDt);
+        m.game->step(ga::FrameInput{});
         m.gather_and_draw();
         m.window.swap();
     }
@@ -183,8 +181,10 @@ void BM_MatchGatherOnly(benchmark::State& state) {
     ga::gfx::SceneGatherer gatherer(&null.font(), &null);
     ga::gfx::DrawList list;
     ga::Scene& scene = *game->engine().active_scene();
+    // The UI as the engine lays it out for a frame, which is part of the
+    // CPU's work per drawn frame.
     for (auto _ : state) {
-        gatherer.gather(scene, {kW, kH}, list);
+        gatherer.gather(scene, game->ui_layout(), list);
         benchmark::DoNotOptimize(list.meshes.data());
     }
     null.draw(list);

@@ -63,6 +63,8 @@ std::optional<std::string> run_ad_step(const json& step, GameInstance& game, std
         game.engine().input().set_orientation(o);
         return std::string{};
     }
+    const bool ad_step = step.contains("ads") || step.contains("ad") || step.contains("print_ads");
+    if (ad_step && !game.ads()) return std::string("this game has no local ad service");
     if (step.contains("ads")) {
         if (auto e = only_key(step, "ads"); !e.empty()) return e;
         const json& a = step["ads"];
@@ -72,11 +74,11 @@ std::optional<std::string> run_ad_step(const json& step, GameInstance& game, std
             AdAnswer answer{};
             if (!named(kAnswers, a["answer"], answer))
                 return std::string("\"answer\" is one of fill, no_fill, network_error, hold, by_fill");
-            game.ads().set_answer(answer);
+            game.ads()->set_answer(answer);
         } else {
             const json& r = a["release"];
             if (!r.is_string() || (r != "fill" && r != "no_fill")) return std::string("\"release\" is fill or no_fill");
-            game.ads().release_held(r == "fill");
+            game.ads()->release_held(r == "fill");
         }
         return std::string{};
     }
@@ -86,7 +88,7 @@ std::optional<std::string> run_ad_step(const json& step, GameInstance& game, std
         if (!a.is_string() || (a != "finish" && a != "close")) return std::string("\"ad\" is finish or close");
         std::string error;
         const auto action = a == "finish" ? LocalAdService::PlayerAction::finish : LocalAdService::PlayerAction::close;
-        if (!game.ads().act(action, error)) return "{\"ad\": \"" + a.get<std::string>() + "\"}: " + error;
+        if (!game.ads()->act(action, error)) return "{\"ad\": \"" + a.get<std::string>() + "\"}: " + error;
         return std::string{};
     }
     if (step.contains("print_ads")) {
@@ -94,7 +96,7 @@ std::optional<std::string> run_ad_step(const json& step, GameInstance& game, std
         if (step["print_ads"] != true) return std::string("\"print_ads\" takes true");
         JsonWriter w;
         w.begin_object().key("ads");
-        game.ads().write_json(w);
+        game.ads()->write_json(w);
         w.end_object();
         out << w.str() << "\n";
         return std::string{};

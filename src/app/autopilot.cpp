@@ -17,11 +17,8 @@ constexpr float kFleeDistance = 4.0f;
 constexpr float kThreatMargin = 0.6f;
 }  // namespace
 
-std::optional<Touch> Autopilot::next_touch(Scene& scene, Vec2 screen) {
-    auto lift = [&]() -> std::optional<Touch> {
-        down_ = false;
-        return std::nullopt;
-    };
+void Autopilot::steer(Scene& scene, Vec2 screen, HeldTouch& finger) {
+    auto lift = [&] { finger.release(); };
     const auto* director = scene.find_component<InstantiatePlayer>();
     const Camera* camera = main_camera(scene);
     if (!director || !camera || !director->activePlayer) return lift();
@@ -65,13 +62,9 @@ std::optional<Touch> Autopilot::next_touch(Scene& scene, Vec2 screen) {
     const Vec3 s = camera->world_to_screen(aim);
     if (s.z <= 0.0f) return lift();
     const Vec2 at{std::clamp(s.x, 0.0f, screen.x - 1.0f), std::clamp(s.y, 0.0f, screen.y - 1.0f)};
-    Touch t;
-    t.id = 0;
-    t.position = at;
-    t.phase = !down_ ? TouchPhase::began : (at == last_ ? TouchPhase::stationary : TouchPhase::moved);
-    down_ = true;
-    last_ = at;
-    return t;
+    finger.touch(at, !finger.down() ? TouchPhase::began
+                     : at == finger.position() ? TouchPhase::stationary
+                                               : TouchPhase::moved);
 }
 
 }  // namespace ga

@@ -4,9 +4,7 @@
 // one of them is closer than its own target.
 #pragma once
 
-#include <optional>
-
-#include "platform/input.hpp"
+#include "app/held_touch.hpp"
 #include "platform/maths.hpp"
 
 namespace ga {
@@ -15,12 +13,9 @@ class Scene;
 
 class Autopilot {
 public:
-    // The touch for the coming frame, or nullopt to lift the finger.
-    std::optional<Touch> next_touch(Scene& scene, Vec2 screen);
-
-private:
-    bool down_ = false;
-    Vec2 last_{};
+    // Puts the coming frame's step on `finger`: down (or on) where it aims,
+    // or released when there is nothing to do.
+    static void steer(Scene& scene, Vec2 screen, HeldTouch& finger);
 };
 
 }  // namespace ga

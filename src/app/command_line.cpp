@@ -38,7 +38,11 @@ const char* usage_text() {
            "            [--json] [--frame-time SECONDS]        play matches headless\n"
            "  grabarena --version | --help\n"
            "common: --assets DIR (the game's data; found automatically)\n"
-           "        --ads-config FILE (the local ad service's settings; default assets/ads.json)\n";
+           "        --ads-config FILE (the local ad service's settings; default assets/ads.json)\n"
+           "script steps, one JSON object a line (see the README):\n"
+           "  prefs, print_prefs, seed, load, frames, dump, dump_component,\n"
+           "  touch {x, y, phase}, release, press PATH, type PATH + text, move, set_active,\n"
+           "  orientation, ads {answer|release}, ad finish|close, print_ads\n";
 }
 
 std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args, std::string& error) {

@@ -87,7 +87,7 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
     const std::uint64_t seed = options.seed ? *options.seed
                                             : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     // After the log has its file: a broken settings file is one line there too.
-    g->ads_ = std::make_shared<LocalAdService>(
+    g->own_ads_ = std::make_shared<LocalAdService>(
         read_ad_settings(options.ads_config ? *options.ads_config : assets / "ads.json", g->log_), options.ad_timing,
         seed, g->log_);
 
@@ -101,9 +101,11 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
     config.clips = g->audio_.clips.get();
     config.backends.make_nav = &make_recast_nav_backend;
     config.backends.make_collision = &make_bullet_collision_backend;
-    config.ads = g->ads_;
+    g->ads_ = g->own_ads_.get();
+    config.ads = g->own_ads_;
     config.seed = seed;
-    g->engine_ = std::make_unique<Engine>(config);
+    g->owned_engine_ = std::make_unique<Engine>(config);
+    g->engine_ = g->owned_engine_.get();
     FilePrefsStore* store = g->prefs_.get();
     g->engine_->set_end_of_frame_hook([store] { store->flush(); });
 
@@ -114,8 +116,11 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
     return g;
 }
 
+GameInstance::GameInstance(Engine& engine)
+    : ads_(dynamic_cast<LocalAdService*>(&engine.ad_backend())), engine_(&engine) {}
+
 GameInstance::~GameInstance() {
-    engine_.reset();
+    owned_engine_.reset();
     audio_.device.reset();  // before the clips it points at
     audio_.clips.reset();
     if (prefs_) prefs_->flush();
@@ -126,6 +131,24 @@ GameInstance::~GameInstance() {
     }
 }
 
-Prefs& GameInstance::prefs() { return *prefs_; }
+void GameInstance::start(std::string_view scene, float dt) {
+    engine_->load(SceneManager::kMenuScene);
+    FrameInput nothing;
+    nothing.dt = dt;
+    step(nothing);
+    if (scene != SceneManager::kMenuScene) engine_->load(scene);
+}
+
+void GameInstance::step(const FrameInput& input) {
+    Engine& e = *engine_;
+    if (input.screen) e.set_screen_size(*input.screen);
+    if (input.orientation) e.input().set_orientation(*input.orientation);
+    e.input().touches().assign(input.touches.begin(), input.touches.end());
+    TypedText& typed = e.typed_text();
+    typed.utf8.assign(input.typed);
+    typed.backspaces = input.backspaces;
+    typed.submit = input.submit;
+    e.run_frame(input.dt);
+}
 
 }  // namespace ga

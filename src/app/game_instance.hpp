@@ -1,12 +1,18 @@
-// Everything one run of the game needs, wired together: component types,
-// assets, the log, the preference store and the engine.
+// One running game: everything a run needs, wired together (component
+// types, assets, the log, the preference store, the engine), and the one way
+// to drive it: start() once, then step() one frame at a time with that
+// frame's input, reading results from the engine in between. The window
+// loop, `script`, `simulate`, the benchmarks and the tests all step the game
+// through here.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "app/error_log.hpp"
 #include "app/game_audio.hpp"
@@ -35,18 +41,54 @@ struct GameOptions {
     pictures::PictureDetail pictures = pictures::PictureDetail::sizes_only;
 };
 
+// One frame's input, as the window, a scenario or the autopilot gives it.
+// Views only: what they point at must last until step() returns.
+struct FrameInput {
+    float dt = 1.0f / 60.0f;  // seconds, > 0
+    // Every touch down this frame, and those that ended or were cancelled
+    // in it (reported once with that phase).
+    std::span<const Touch> touches;
+    std::string_view typed;  // UTF-8 typed this frame
+    int backspaces = 0;
+    bool submit = false;  // Enter
+    std::optional<DeviceOrientation> orientation;  // empty: as before
+    std::optional<Vec2> screen;                    // drawable pixels; empty: as before
+};
+
 class GameInstance {
 public:
     // Null (and `error` filled with one line) when the assets or the data
     // directory cannot be used.
     static std::unique_ptr<GameInstance> create(const GameOptions& options, std::string& error);
+    // Drives an engine wired elsewhere (tests with scenes and stores of their
+    // own); it must outlive this instance.
+    explicit GameInstance(Engine& engine);
     ~GameInstance();
+    GameInstance(const GameInstance&) = delete;
+    GameInstance& operator=(const GameInstance&) = delete;
 
+    // The start a player gets: the game always opens in the menu, whose
+    // first frame writes the first-run defaults, and a start on another scene
+    // passes through that frame (so a fresh install plays with its
+    // defaults). That frame runs here; `scene`, when it is not the menu, is
+    // requested and built by the next step(). `dt` is that frame's time.
+    // Call once, before any step().
+    void start(std::string_view scene = SceneManager::kMenuScene, float dt = 1.0f / 60.0f);
+    // One frame: the input into the engine, then Engine::run_frame.
+    void step(const FrameInput& input);
+
+    // Results, read between frames.
     Engine& engine() { return *engine_; }
-    Prefs& prefs();
-    Log& log() { return log_; }
-    LocalAdService& ads() { return *ads_; }
-    const ComponentRegistry& registry() const { return registry_; }
+    Scene* active_scene() { return engine_->active_scene(); }
+    // The UI laid out now, as the next frame's touches will find it (draw this).
+    const UiTree& ui_layout() { return engine_->ui_layout(); }
+    // The field that typing goes to; null when none.
+    InputField* focused_field() { return engine_->focused_field(); }
+    Prefs& prefs() { return engine_->prefs(); }
+    Log& log() { return engine_->log(); }
+    // The local ad service; null for an engine wired elsewhere without one.
+    LocalAdService* ads() { return ads_; }
+    const ComponentRegistry& registry() const { return engine_->registry(); }
     const std::filesystem::path& data_dir() const { return data_dir_; }
 
 private:
@@ -59,8 +101,10 @@ private:
     bool remove_data_dir_ = false;
     std::unique_ptr<FilePrefsStore> prefs_;
     GameAudio audio_;
-    std::shared_ptr<LocalAdService> ads_;  // shared with the engine
-    std::unique_ptr<Engine> engine_;
+    std::shared_ptr<LocalAdService> own_ads_;  // shared with the engine
+    LocalAdService* ads_ = nullptr;
+    std::unique_ptr<Engine> owned_engine_;
+    Engine* engine_ = nullptr;
 };
 
 // Makes every clip of `clips_dir` known to the assets by name and length,

@@ -4,13 +4,8 @@
 
 namespace ga {
 
-PlayLoop::PlayLoop(Engine& engine, platform_sdl::SdlWindow& window, gfx::GlRenderer& renderer)
-    : engine_(engine),
-      window_(window),
-      renderer_(renderer),
-      textures_(renderer),
-      gatherer_(&renderer.font(), &textures_),
-      router_(engine) {}
+PlayLoop::PlayLoop(GameInstance& game, platform_sdl::SdlWindow& window, gfx::GlRenderer& renderer)
+    : game_(game), window_(window), renderer_(renderer), textures_(renderer), gatherer_(&renderer.font(), &textures_) {}
 
 PlayStep PlayLoop::step(float dt) {
     window_.poll(events_);
@@ -24,50 +19,40 @@ PlayStep PlayLoop::step(float dt) {
         } else if (events_.focus_lost) {
             paused_ = true;
         }
+        if (events_.hidden) hidden_ = true;
+        if (events_.shown) hidden_ = false;
     } else {
         paused_ = false;
+        hidden_ = false;
     }
-    if (paused_) return result;
+    if (paused()) return result;
 
     const platform_sdl::PixelSize size = window_.drawable_size();
-    const Vec2 screen{static_cast<float>(size.width), static_cast<float>(size.height)};
-    engine_.set_screen_size(screen);
+    copy_touches(events_.touches, touches_);
+    FrameInput input;
+    input.dt = dt;
+    input.touches = touches_;
+    input.typed = events_.text_typed;
+    input.backspaces = events_.backspaces;
+    input.submit = events_.enter;
+    input.orientation = to_device_orientation(events_.orientation);
+    input.screen = Vec2{static_cast<float>(size.width), static_cast<float>(size.height)};
+    game_.step(input);
 
-    // What was typed went to the field focused while it was typed, before
-    // this frame's touches can move the focus.
-    handle_typing();
-
-    Input& input = engine_.input();
-    copy_touches(events_.touches, input.touches());
-    input.set_orientation(to_device_orientation(events_.orientation));
-    if (const Scene* scene = engine_.active_scene()) {
-        touch_layout_.build(*scene, screen);
+    if (const Scene* scene = game_.active_scene()) {
+        gatherer_.gather(*scene, game_.ui_layout(), draw_list_);
     } else {
-        touch_layout_.clear();
+        draw_list_.clear_items();
     }
-    router_.route(input.touches(), touch_layout_);
-    if (router_.focused() != nullptr) {
+    // After the layout, which takes up a field that the scene focused.
+    if (game_.focused_field() != nullptr) {
         if (!window_.text_input_active()) window_.start_text_input();
     } else if (window_.text_input_active()) {
         window_.stop_text_input();
     }
-
-    engine_.run_frame(dt);
-
-    if (const Scene* scene = engine_.active_scene()) {
-        gatherer_.gather(*scene, screen, draw_list_);
-    } else {
-        draw_list_.clear_items();
-    }
     renderer_.draw(draw_list_, size.width, size.height);
     result.ran = true;
     return result;
-}
-
-void PlayLoop::handle_typing() {
-    if (events_.text_typed.empty() && events_.backspaces == 0 && !events_.enter) return;
-    router_.type(events_.text_typed, events_.backspaces);
-    if (events_.enter) router_.unfocus();
 }
 
 bool PlayLoop::save_screenshot(const std::string& path, std::string& error) {

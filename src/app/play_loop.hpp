@@ -1,27 +1,27 @@
-// One frame of play in a window, in the engine's frame order:
-//   poll the window -> typing to the focused text field -> touches and
-//   orientation to the engine's input -> UI touches (clicks queued for the
-//   frame's UI step) -> screen size -> engine frame -> gather -> draw.
+// One frame of play in a window:
+//   poll the window -> the frame's input (touches, typing, orientation,
+//   drawable size) -> GameInstance::step (the engine's UI step routes the
+//   touches and typing) -> SDL text input on while a field is focused ->
+//   gather the scene and the UI the engine laid out -> draw.
 // The caller swaps (present()), after saving a screenshot if it wants one,
 // and owns the clock, so tests and screenshots can run on a fixed dt.
 //
-// Focus loss pauses: a step while the window is unfocused polls and returns
-// without running or drawing a frame, until focus comes back.
+// Focus loss and hiding pause: a step while the window is unfocused, hidden
+// or minimised polls and returns without running or drawing a frame, until
+// focus comes back and the window is shown again.
 //
-// Lifetime: the engine, window and renderer must outlive the loop; the
+// Lifetime: the game, window and renderer must outlive the loop; the
 // renderer must be initialised on the window's context.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.hpp"
+#include "app/game_instance.hpp"
 #include "engine/render_gl/draw_list.hpp"
 #include "engine/render_gl/gl_texture_store.hpp"
 #include "engine/render_gl/renderer.hpp"
 #include "engine/render_gl/scene_gather.hpp"
-#include "engine/render_gl/ui_touch.hpp"
-#include "engine/render_gl/ui_tree.hpp"
 #include "engine/window_sdl/input_events.hpp"
 #include "engine/window_sdl/sdl_window.hpp"
 
@@ -35,7 +35,7 @@ struct PlayStep {
 
 class PlayLoop {
 public:
-    PlayLoop(Engine& engine, platform_sdl::SdlWindow& window, gfx::GlRenderer& renderer);
+    PlayLoop(GameInstance& game, platform_sdl::SdlWindow& window, gfx::GlRenderer& renderer);
 
     // Polls the window and, unless paused, runs and draws one frame of `dt` seconds.
     PlayStep step(float dt);
@@ -43,26 +43,24 @@ public:
     // The frame drawn by the last step that ran, as a PNG; before present().
     bool save_screenshot(const std::string& path, std::string& error);
 
-    bool paused() const { return paused_; }
-    // Off for reproducible runs (a screenshot run), where nothing may stop the frames.
+    bool paused() const { return paused_ || hidden_; }
+    // Off for reproducible runs (a screenshot run), where nothing may stop
+    // the frames: neither focus loss nor hiding pauses then.
     void set_pause_on_focus_loss(bool on) { pause_on_focus_loss_ = on; }
 
     const gfx::DrawList& last_draw_list() const { return draw_list_; }
-    gfx::UiTouchRouter& ui_touches() { return router_; }
 
 private:
-    void handle_typing();
-
-    Engine& engine_;
+    GameInstance& game_;
     platform_sdl::SdlWindow& window_;
     gfx::GlRenderer& renderer_;
     gfx::GlTextureStore textures_;
     gfx::SceneGatherer gatherer_;
-    gfx::UiTree touch_layout_;
-    gfx::UiTouchRouter router_;
     gfx::DrawList draw_list_;
     platform_sdl::InputEvents events_;
-    bool paused_ = false;
+    std::vector<Touch> touches_;
+    bool paused_ = false;  // by focus loss
+    bool hidden_ = false;
     bool pause_on_focus_loss_ = true;
 };
 

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "app/game_instance.hpp"
 #include "app/play_clock.hpp"
@@ -22,8 +21,9 @@ namespace {
 constexpr int kDefaultWidth = 1280;
 constexpr int kDefaultHeight = 720;
 constexpr float kScreenshotDelta = 1.0f / 60.0f;
-// How often a paused game looks for its focus coming back.
-constexpr auto kPausedPoll = std::chrono::milliseconds(50);
+// A paused game sleeps until an event comes (focus back, the window shown,
+// a quit), waking at least this often.
+constexpr int kPausedWaitMs = 500;
 
 void save_timed_screenshot(PlayLoop& loop) {
     const std::time_t now = std::time(nullptr);
@@ -38,14 +38,18 @@ void save_timed_screenshot(PlayLoop& loop) {
     }
 }
 
-int play(PlayLoop& loop) {
+int play(PlayLoop& loop, platform_sdl::SdlWindow& window) {
     using Clock = std::chrono::steady_clock;
     FrameClock clock(Clock::now());
+    // With vsync the swap waits for the display; without it the loop waits
+    // for the display's next refresh itself, rather than spinning.
+    FramePacer pacer(FramePacer::steady(),
+                     window.vsync() ? FramePacer::Duration::zero() : FramePacer::interval_for(window.refresh_hz()));
     for (;;) {
-        const PlayStep s = loop.step(clock.tick(Clock::now()));
+        const PlayStep s = loop.step(clock.tick(pacer.wait()));
         if (s.quit) return 0;
         if (!s.ran) {
-            std::this_thread::sleep_for(kPausedPoll);
+            window.wait_for_event(kPausedWaitMs);
             clock.restart(Clock::now());
             continue;
         }
@@ -121,18 +125,11 @@ int play_in_window(const CommandLine& cl) {
         std::fprintf(stderr, "grabarena: cannot start the renderer: %s\n", error.c_str());
         return 1;
     }
-    if (scene != SceneManager::kMenuScene) {
-        // The game always starts in the menu, whose first frame writes the
-        // first-run defaults; a start straight into another scene passes
-        // through it for one frame, so a fresh install plays a real match.
-        game->engine().load(SceneManager::kMenuScene);
-        game->engine().run_frame(1.0f / 60.0f);
-    }
-    game->engine().load(scene);
+    game->start(scene);
     int code = 0;
     {
-        PlayLoop loop(game->engine(), window, *renderer);
-        code = cl.screenshot.empty() ? play(loop) : play_for_screenshot(loop, cl.screenshot, cl.frames);
+        PlayLoop loop(*game, window, *renderer);
+        code = cl.screenshot.empty() ? play(loop, window) : play_for_screenshot(loop, cl.screenshot, cl.frames);
     }
     renderer.reset();  // its GL objects go before the context
     game.reset();

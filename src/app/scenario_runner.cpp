@@ -41,6 +41,11 @@ bool whole_number(const json& v, std::int32_t& out) {
 
 }  // namespace
 
+std::string ScenarioRunner::dump_laid_out(const Object& o) {
+    const UiElement* e = game_.ui_layout().find(o);
+    return dump_object(o, e != nullptr ? &e->box : nullptr);
+}
+
 int ScenarioRunner::run(std::istream& in, const std::string& file_name) {
     std::string line;
     int number = 0;
@@ -155,11 +160,11 @@ std::string ScenarioRunner::step(const std::string& line) {
             dt = played_frame_time(j["dt"].get<double>());
         }
         const auto n = j["frames"].get<std::int64_t>();
+        FrameInput input;
+        input.dt = dt;
         for (std::int64_t i = 0; i < n; ++i) {
-            std::vector<Touch> touches;
-            if (touch_) touches.push_back(*touch_);
-            engine.input().set_touches(std::move(touches));
-            engine.run_frame(dt);
+            input.touches = finger_.next_frame();
+            game_.step(input);
         }
         return {};
     }
@@ -167,7 +172,7 @@ std::string ScenarioRunner::step(const std::string& line) {
         if (auto e = only_keys({"dump"}); !e.empty()) return e;
         Object* o = nullptr;
         if (auto e = object_at(j["dump"], o); !e.empty()) return e;
-        out_ << dump_object(*o) << "\n";
+        out_ << dump_laid_out(*o) << "\n";
         return {};
     }
     if (j.contains("dump_component")) {
@@ -180,7 +185,7 @@ std::string ScenarioRunner::step(const std::string& line) {
         if (!scene) return "no scene is loaded";
         Component* c = scene->find_component_of(t->id);
         if (!c) return "the scene has no " + type;
-        out_ << dump_object(c->object()) << "\n";
+        out_ << dump_laid_out(c->object()) << "\n";
         return {};
     }
     if (j.contains("touch")) {
@@ -194,12 +199,12 @@ std::string ScenarioRunner::step(const std::string& line) {
             phase = phase_named(t["phase"].get<std::string>());
             if (!phase) return "a touch phase is one of began, moved, stationary, ended, cancelled";
         }
-        touch_ = Touch{0, Vec2{t["x"].get<float>(), t["y"].get<float>()}, *phase};
+        finger_.touch(Vec2{t["x"].get<float>(), t["y"].get<float>()}, *phase);
         return {};
     }
     if (j.contains("release")) {
         if (auto e = only_keys({"release"}); !e.empty()) return e;
-        touch_.reset();
+        finger_.release();
         return {};
     }
     if (j.contains("press")) {
@@ -209,6 +214,17 @@ std::string ScenarioRunner::step(const std::string& line) {
         Button* b = o->get_component<Button>();
         if (!b) return "\"" + o->path() + "\" has no button";
         engine.queue_click(*b);
+        return {};
+    }
+    if (j.contains("type")) {
+        if (auto e = only_keys({"type", "text"}); !e.empty()) return e;
+        Object* o = nullptr;
+        if (auto e = object_at(j["type"], o); !e.empty()) return e;
+        if (!j.contains("text") || !j["text"].is_string()) return "\"type\" needs \"text\": a text";
+        InputField* field = o->get_component<InputField>();
+        if (!field) return "\"" + o->path() + "\" has no text field";
+        // Like a press on a hidden button: an inactive field takes nothing.
+        if (field->enabled() && o->active_in_hierarchy()) field->type_text(j["text"].get<std::string>());
         return {};
     }
     if (j.contains("move")) {

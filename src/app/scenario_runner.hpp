@@ -10,22 +10,23 @@
 //   {"dump": "Director"}                     (an object by path)
 //   {"dump_component": "MenuButtons"}        (the object of the scene's single component of a type)
 //   {"touch": {"x": X, "y": Y, "phase": "began|moved|stationary|ended|cancelled"}}
-//   {"release": true}
+//   {"release": true}                        (touch and release: see HeldTouch for their life)
 //   {"press": PATH}                          (a button's operation, as a click would)
+//   {"type": PATH, "text": T}                (appended to a text field at once)
 //   {"move": PATH, "position": [x, y, z]}
 //   {"set_active": PATH, "active": true}
 //   {"orientation": ...}, {"ads": ...}, {"ad": ...}, {"print_ads": true}   (app/ad_steps.hpp)
 #pragma once
 
 #include <iosfwd>
-#include <optional>
 #include <string>
 
-#include "platform/input.hpp"
+#include "app/held_touch.hpp"
 
 namespace ga {
 
 class GameInstance;
+class Object;
 
 class ScenarioRunner {
 public:
@@ -38,10 +39,12 @@ public:
 private:
     // Empty on success, else the error message.
     std::string step(const std::string& line);
+    // The object's dump line, with its screen rectangle when it is UI.
+    std::string dump_laid_out(const Object& o);
 
     GameInstance& game_;
     std::ostream& out_;
-    std::optional<Touch> touch_;
+    HeldTouch finger_;
 };
 
 }  // namespace ga

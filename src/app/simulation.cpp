@@ -27,14 +27,10 @@ const char* outcome_name(MatchResult::Outcome o) {
 }  // namespace
 
 MatchResult Simulation::play_match(std::int64_t number) {
-    Engine& engine = game_.engine();
     Prefs& prefs = game_.prefs();
-    if (!first_run_done_) {
-        // The menu writes the first-run defaults, as when a person starts the game.
-        engine.load(SceneManager::kMenuScene);
-        engine.input().set_touches({});
-        engine.run_frame(options_.frame_time);
-        first_run_done_ = true;
+    if (!started_) {
+        game_.start(SceneManager::kMenuScene, options_.frame_time);
+        started_ = true;
     }
     MatchResult r;
     r.arena = options_.arena ? *options_.arena : static_cast<std::int32_t>((number - 1) % 20);
@@ -48,19 +44,22 @@ MatchResult Simulation::play_match(std::int64_t number) {
     }
     r.kind = prefs.get_int(keys::kPlayerSelected);
 
-    engine.load(SceneManager::kMatchScene);
-    Autopilot pilot;
+    game_.engine().load(SceneManager::kMatchScene);
+    HeldTouch finger;
+    FrameInput input;
+    input.dt = options_.frame_time;
     const auto limit = static_cast<std::int64_t>(kMatchTimeLimit / static_cast<double>(options_.frame_time));
     for (;;) {
-        Scene* scene = engine.active_scene();
-        std::vector<Touch> touches;
+        Scene* scene = game_.active_scene();
         if (scene && scene->build_index() == 1) {
-            if (auto t = pilot.next_touch(*scene, engine.screen_size())) touches.push_back(*t);
+            Autopilot::steer(*scene, game_.engine().screen_size(), finger);
+        } else {
+            finger.release();
         }
-        engine.input().set_touches(std::move(touches));
-        engine.run_frame(options_.frame_time);
+        input.touches = finger.next_frame();
+        game_.step(input);
         ++r.frames;
-        scene = engine.active_scene();
+        scene = game_.active_scene();
         if (!scene || scene->build_index() != 1) continue;  // the switch happens in the first frame
         const auto* director = scene->find_component<InstantiatePlayer>();
         if (director && director->_statsWindow && director->_statsWindow->active_self()) {
@@ -73,7 +72,7 @@ MatchResult Simulation::play_match(std::int64_t number) {
         }
     }
     r.seconds = static_cast<double>(r.frames) * static_cast<double>(options_.frame_time);
-    if (const auto* tally = engine.active_scene()->find_component<Win_Lose_Text>())
+    if (const auto* tally = game_.active_scene()->find_component<Win_Lose_Text>())
         r.grabs = tally->coinsTotalPlayers.is_set() ? tally->coinsTotalPlayers.vec() : std::vector<std::int32_t>{};
     return r;
 }

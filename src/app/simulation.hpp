@@ -52,7 +52,7 @@ public:
 private:
     GameInstance& game_;
     SimulationOptions options_;
-    bool first_run_done_ = false;
+    bool started_ = false;
 };
 
 std::string describe(const MatchResult& r, std::int64_t number, bool json);

@@ -64,8 +64,4 @@ public:
 // The scene's active camera marked main (the first such); null when none.
 Camera* main_camera(const Scene& scene);
 
-// The projection itself, for renderers and tests.
-Vec3 project_to_screen(const Vec3& cam_pos, const Quat& cam_rot, float fov_y_deg, Vec2 screen, const Vec3& world);
-Vec3 unproject_from_screen(const Vec3& cam_pos, const Quat& cam_rot, float fov_y_deg, Vec2 screen, const Vec3& s);
-
 }  // namespace ga

@@ -3,10 +3,11 @@
 // One frame, in this order:
 //   input events gathered -> scene switch, if one was requested -> pending
 //   start-ups -> physics steps (fixed 0.02 s, zero or more; each runs
-//   on_physics_step, then trigger detection and on_trigger_enter) -> UI clicks
-//   and advertising reports dispatched, then on_frame -> sequence steps ->
-//   navigation agents move (crowd update) -> animators -> on_after_frame ->
-//   delayed removals, preferences to disk -> render.
+//   on_physics_step, then trigger detection and on_trigger_enter) ->
+//   advertising reports, then the UI step (typing to the focused field,
+//   touches on the UI, clicks to their bound operations), then on_frame ->
+//   sequence steps -> navigation agents move (crowd update) -> animators ->
+//   on_after_frame -> delayed removals, preferences to disk -> render.
 // Within a step, components run in creation order.
 //
 // Sequences are C++20 coroutines returning `Sequence`:

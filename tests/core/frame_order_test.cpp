@@ -4,6 +4,8 @@
 
 #include "platform/fields.hpp"
 #include "platform/frame.hpp"
+#include "platform/input.hpp"
+#include "platform/ui.hpp"
 #include "support/test_world.hpp"
 
 namespace ga::test {
@@ -11,7 +13,7 @@ namespace {
 
 using Journal = std::vector<std::string>;
 
-class Recorder : public Component {
+class Recorder : public Component, public Operable {
 public:
     explicit Recorder(Journal* j) : journal(j) {}
     Journal* journal;
@@ -33,6 +35,10 @@ public:
     void on_frame() override { note("frame"); }
     void on_after_frame() override { note("after"); }
     void on_disable() override { note("disable"); }
+    bool invoke(std::string_view operation, const std::vector<OpArg>&) override {
+        note(operation == "Click" ? "click" : "?");
+        return true;
+    }
     Sequence Ticks() {
         for (;;) {
             note("sequence");
@@ -52,6 +58,14 @@ protected:
             {"name": "Off", "active": false, "components": [{"type": "Recorder", "label": "off"}]}
         ]})");
         world.add_scene(R"({"name": "T", "buildIndex": 1, "objects": []})");
+        // A full-screen button that notes its clicks through A's recorder.
+        world.add_scene(R"({"name": "U", "buildIndex": 2, "objects": [
+            {"name": "A", "components": [{"type": "Recorder", "label": "a"}]},
+            {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+                {"name": "Button", "components": [
+                    {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                    {"type": "Button", "target": "A:Recorder", "operation": "Click"}]}]}
+        ]})");
         world.start();
     }
     Journal take() { return std::exchange(journal, {}); }
@@ -133,6 +147,21 @@ TEST_F(FrameOrderTest, SceneSwitchHappensAtTheNextFrameBoundaryAndDropsEverythin
     EXPECT_EQ(world.engine->active_build_index(), 1);
     const Journal j = take();
     EXPECT_TRUE(j.empty()) << "no step of the old scene runs in the new scene's frame, got " << j.size();
+}
+
+TEST_F(FrameOrderTest, AClickIsServedAfterThePhysicsStepsAndBeforeThePerFrameSteps) {
+    world.load("U", 0.02f);
+    Input& input = world.engine->input();
+    input.set_touches({Touch{1, {100, 100}, TouchPhase::began}});
+    world.frames(1, 0.02f);
+    take();
+    input.set_touches({Touch{1, {100, 100}, TouchPhase::ended}});
+    world.frames(1, 0.02f);
+    EXPECT_EQ(take(), (Journal{"a:physics", "a:click", "a:frame", "a:sequence", "a:after"}));
+    world.engine->queue_click(*world.engine->scene()->find("Canvas/Button")->get_component<Button>());
+    input.set_touches({});
+    world.frames(1, 0.02f);
+    EXPECT_EQ(take(), (Journal{"a:physics", "a:click", "a:frame", "a:sequence", "a:after"})) << "a press step's click too";
 }
 
 TEST_F(FrameOrderTest, RemovedComponentsReadAsNullThroughHandles) {

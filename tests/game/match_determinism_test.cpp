@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/autopilot.hpp"
+#include "app/game_instance.hpp"
+#include "app/held_touch.hpp"
 #include "support/match_helpers.hpp"
 
 namespace ga::test {
@@ -75,10 +77,10 @@ public:
     bool over() { return world_.director()._statsWindow->active_self(); }
 
     void step() {
-        std::vector<Touch> touches;
-        if (auto t = pilot_.next_touch(*world_.engine->scene(), world_.engine->screen_size())) touches.push_back(*t);
-        world_.engine->input().set_touches(std::move(touches));
-        world_.engine->run_frame(1.0f / 60.0f);
+        Autopilot::steer(*world_.engine->scene(), world_.engine->screen_size(), finger_);
+        FrameInput input;
+        input.touches = finger_.next_frame();
+        game_.step(input);
     }
 
     FrameState state() {
@@ -95,7 +97,8 @@ public:
 
 private:
     MatchWorld world_;
-    Autopilot pilot_;
+    GameInstance game_{*world_.engine};
+    HeldTouch finger_;
 };
 
 // A minute and a half: the autopilot ends a match on these seeds well within it.

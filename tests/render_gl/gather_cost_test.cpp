@@ -10,7 +10,7 @@
 #include "platform/scenes.hpp"
 #include "platform/ui.hpp"
 #include "scene_fixture.hpp"
-#include "ui_scene.hpp"
+#include "../core/ui_scene.hpp"
 #include "world_scene.hpp"
 
 namespace {
@@ -60,16 +60,16 @@ TEST(GatherCostTest, SteadyWorldAllocatesNothingAfterWarmUp) {
     NoStore store;
     SceneGatherer gatherer(&font, &store);
     DrawList list;
-    for (int i = 0; i < 3; ++i) gatherer.gather(scene, {1280, 720}, list);
+    for (int i = 0; i < 3; ++i) gatherer.gather(scene, world.ui(), list);
     world.find("Base/Tag").set_active(false);
-    gatherer.gather(scene, {1280, 720}, list);
+    gatherer.gather(scene, world.ui(), list);
     world.find("Base/Tag").set_active(true);
 
     std::size_t allocations = 0;
     for (int i = 0; i < 4; ++i) {
         {
             const AllocationCount count;
-            gatherer.gather(scene, {1280, 720}, list);
+            gatherer.gather(scene, world.ui(), list);
             allocations += count.so_far();
         }
         world.find("Base/Tag").set_active(i % 2 == 0);
@@ -85,11 +85,11 @@ TEST(GatherCostTest, SteadyUiAllocatesNothingAfterWarmUp) {
     world.component<Label>("Canvas/Play/Text").text = "a label long enough to live on the heap";
     SceneGatherer gatherer(nullptr, nullptr);
     DrawList list;
-    for (int i = 0; i < 3; ++i) gatherer.gather(scene, {1280, 720}, list);
+    for (int i = 0; i < 3; ++i) gatherer.gather(scene, world.ui(), list);
     std::size_t allocations = 0;
     {
         const AllocationCount count;
-        for (int i = 0; i < 4; ++i) gatherer.gather(scene, {1280, 720}, list);
+        for (int i = 0; i < 4; ++i) gatherer.gather(scene, world.ui(), list);
         allocations = count.so_far();
     }
     EXPECT_EQ(allocations, 0u);

@@ -1,7 +1,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "display_env.hpp"
+#include "own_events.hpp"
 #include "engine/window_sdl/sdl_window.hpp"
 
 namespace ga::platform_sdl {
@@ -16,6 +19,7 @@ protected:
 
     void SetUp() override {
         GA_OPEN_TEST_WINDOW(window, kW, kH);
+        own_events.emplace();
         // Park the real pointer outside the window so it cannot move our
         // mouse touch, and let the server's own events (map, expose,
         // focus) pass first.
@@ -41,7 +45,7 @@ protected:
         e.button.clicks = 1;
         e.button.x = x;
         e.button.y = y;
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        ASSERT_EQ(ga::test::OwnEventsOnly::push(e), 1) << SDL_GetError();
     }
 
     void push_motion(int x, int y, Uint32 which = 0) {
@@ -52,7 +56,7 @@ protected:
         e.motion.state = SDL_BUTTON_LMASK;
         e.motion.x = x;
         e.motion.y = y;
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        ASSERT_EQ(ga::test::OwnEventsOnly::push(e), 1) << SDL_GetError();
     }
 
     void push_finger(Uint32 type, SDL_TouchID touch, SDL_FingerID finger, float x, float y) {
@@ -64,7 +68,7 @@ protected:
         e.tfinger.y = y;
         e.tfinger.pressure = 1;
         e.tfinger.windowID = window.window_id();
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        ASSERT_EQ(ga::test::OwnEventsOnly::push(e), 1) << SDL_GetError();
     }
 
     void push_key(SDL_Keycode key, int repeat = 0) {
@@ -75,7 +79,7 @@ protected:
         e.key.repeat = static_cast<Uint8>(repeat);
         e.key.keysym.sym = key;
         e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        ASSERT_EQ(ga::test::OwnEventsOnly::push(e), 1) << SDL_GetError();
     }
 
     void push_text(const char* utf8) {
@@ -83,7 +87,7 @@ protected:
         e.type = SDL_TEXTINPUT;
         e.text.windowID = window.window_id();
         SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
-        SDL_PushEvent(&e);  // refused by SDL while text input is off, which is fine
+        ga::test::OwnEventsOnly::push(e);  // refused by SDL while text input is off, which is fine
     }
 
     void push_window_event(SDL_WindowEventID id) {
@@ -91,10 +95,11 @@ protected:
         e.type = SDL_WINDOWEVENT;
         e.window.windowID = window.window_id();
         e.window.event = static_cast<Uint8>(id);
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        ASSERT_EQ(ga::test::OwnEventsOnly::push(e), 1) << SDL_GetError();
     }
 
     SdlWindow window;
+    std::optional<ga::test::OwnEventsOnly> own_events;
     InputEvents events;
 };
 

@@ -48,13 +48,13 @@ protected:
         options.pictures = pictures::PictureDetail::painted;  // as a window plays
         game = GameInstance::create(options, error);
         ASSERT_NE(game, nullptr) << error;
-        loop = std::make_unique<PlayLoop>(game->engine(), window, *renderer);
+        loop = std::make_unique<PlayLoop>(*game, window, *renderer);
         loop->set_pause_on_focus_loss(false);
         SDL_WarpMouseGlobal(s.w - 1, s.h - 1);
 
         Engine& engine = game->engine();
-        engine.load(SceneManager::kMenuScene);  // the first run writes the store's defaults
-        frames(2);
+        game->start();  // the menu's first frame writes the store's defaults
+        frames(1);
         engine.prefs().set_string(keys::kActivePlayerName, "Ann");
         engine.prefs().set_int(keys::kCoinsTotal, 120);
         engine.load(SceneManager::kMatchScene);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "app/game_instance.hpp"
 #include "app/play_loop.hpp"
 #include "display_env.hpp"
+#include "own_events.hpp"
 #include "engine/headless/null_renderer.hpp"
 #include "engine/render_gl/renderer.hpp"
 #include "game/match/instantiate_player.hpp"
@@ -74,6 +76,7 @@ class MatchPlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         GA_OPEN_TEST_WINDOW(window, kW, kH);
+        own_events.emplace();
         std::string error;
         renderer = std::make_unique<gfx::GlRenderer>();
         ASSERT_TRUE(renderer->init(error)) << error;
@@ -83,7 +86,7 @@ protected:
         options.screen = {kW, kH};
         game = GameInstance::create(options, error);
         ASSERT_NE(game, nullptr) << error;
-        loop = std::make_unique<PlayLoop>(game->engine(), window, *renderer);
+        loop = std::make_unique<PlayLoop>(*game, window, *renderer);
         loop->set_pause_on_focus_loss(false);
         SDL_WarpMouseGlobal(kW - 1, kH - 1);
     }
@@ -91,6 +94,7 @@ protected:
         loop.reset();
         renderer.reset();
         game.reset();
+        own_events.reset();
         window.close();
     }
     void frames(int n) {
@@ -115,10 +119,11 @@ protected:
             e.button.x = x;
             e.button.y = kH - 1 - y_from_bottom;
         }
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        ASSERT_EQ(test::OwnEventsOnly::push(e), 1) << SDL_GetError();
     }
 
     platform_sdl::SdlWindow window;
+    std::optional<test::OwnEventsOnly> own_events;
     std::unique_ptr<gfx::GlRenderer> renderer;
     std::unique_ptr<GameInstance> game;
     std::unique_ptr<PlayLoop> loop;
@@ -126,9 +131,7 @@ protected:
 
 TEST_F(MatchPlayTest, SteeredMatchShowsTheArenaAndEveryCharacterInViewWithItsTool) {
     Engine& engine = game->engine();
-    engine.load(SceneManager::kMenuScene);  // the first run writes the store's defaults
-    frames(2);
-    engine.load(SceneManager::kMatchScene);
+    game->start(SceneManager::kMatchScene);  // through the menu, which writes the store's defaults
     frames(30);
     // Hold the mouse right of the character, then up and left of it, as a
     // finger steering it would.

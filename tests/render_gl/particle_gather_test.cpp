@@ -31,7 +31,7 @@ protected:
     ParticleEmitter& emitter(const char* path) { return world.component<ParticleEmitter>(path); }
     void frame_and_gather() {
         world.engine->run_frame(1.0f / 60.0f);
-        gatherer.gather(*scene, {1280, 720}, list);
+        gatherer.gather(*scene, world.ui(), list);
     }
     // The batch whose first particle is nearest to `origin`, if it is within `reach`.
     const ParticleBatch* batch_near(const Vec3& origin, float reach) const {
@@ -91,7 +91,7 @@ TEST_F(ParticleGatherTest, BurstsAskedForWhileHiddenAreDroppedThoseOfTheFrameItS
     world.engine->run_frame(1.0f / 60.0f);
     world.find("Hidden").set_active(true);
     emitter("Hidden").emit_burst();
-    gatherer.gather(*scene, {1280, 720}, list);
+    gatherer.gather(*scene, world.ui(), list);
     const ParticleBatch* hidden = batch_near({0, 0, 0}, 1e-4f);
     ASSERT_NE(hidden, nullptr);
     EXPECT_EQ(hidden->count, 5u) << "one burst of five, not three";
@@ -106,7 +106,7 @@ TEST_F(ParticleGatherTest, ParticlesMoveWithSceneTimeNotWithHowOftenTheyAreGathe
     frame_and_gather();
     frame_and_gather();
     const std::vector<ParticleInstance> once = list.particles;
-    gatherer.gather(*scene, {1280, 720}, list);
+    gatherer.gather(*scene, world.ui(), list);
     ASSERT_EQ(list.particles.size(), once.size());
     for (std::size_t i = 0; i < once.size(); ++i) {
         EXPECT_FLOAT_EQ(list.particles[i].position[1], once[i].position[1]) << "no time passed, nothing moved";
@@ -129,7 +129,7 @@ TEST(ParticleGeneratorTest, DrawingParticlesLeavesTheSharedGeneratorAlone) {
             if (f % 10 == 0) w->component<ParticleEmitter>("Pop").emit_burst();
             w->engine->run_frame(1.0f / 60.0f);
         }
-        gatherer.gather(*drawn.engine->active_scene(), {1280, 720}, list);
+        gatherer.gather(*drawn.engine->active_scene(), drawn.ui(), list);
     }
     EXPECT_FALSE(list.particles.empty());
     EXPECT_EQ(drawn.engine->random().next_u32(), headless.engine->random().next_u32());

@@ -5,15 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/play_loop.hpp"
 #include "display_env.hpp"
+#include "own_events.hpp"
 #include "engine/render_gl/renderer.hpp"
 #include "platform/ui.hpp"
 #include "png_image.hpp"
 #include "scene_fixture.hpp"
-#include "ui_scene.hpp"
+#include "../core/ui_scene.hpp"
 
 namespace ga {
 namespace {
@@ -25,12 +27,13 @@ protected:
 
     void SetUp() override {
         GA_OPEN_TEST_WINDOW(window, kW, kH);
+        own_events.emplace();
         std::string error;
         renderer = std::make_unique<gfx::GlRenderer>();
         ASSERT_TRUE(renderer->init(error)) << error;
         ASSERT_TRUE(world.add_scene(test::kUiScene));
         world.load("Menu");
-        loop = std::make_unique<PlayLoop>(*world.engine, window, *renderer);
+        loop = std::make_unique<PlayLoop>(game, window, *renderer);
         // Focus comes and goes as the server pleases; the pause has its own test.
         loop->set_pause_on_focus_loss(false);
         SDL_WarpMouseGlobal(kW - 1, kH - 1);
@@ -42,6 +45,7 @@ protected:
     void TearDown() override {
         loop.reset();
         renderer.reset();
+        own_events.reset();
         window.close();
     }
 
@@ -60,14 +64,13 @@ protected:
         e.button.clicks = 1;
         e.button.x = static_cast<int>(x);
         e.button.y = kH - 1 - static_cast<int>(y);
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        ASSERT_EQ(test::OwnEventsOnly::push(e), 1) << SDL_GetError();
     }
     void click(float x, float y) {
         push_button(SDL_MOUSEBUTTONDOWN, x, y);
         step();
         push_button(SDL_MOUSEBUTTONUP, x, y);
-        step();
-        step();  // the frame whose UI step presses the button
+        step();  // its UI step presses the button
     }
     void push_key(SDL_Keycode key) {
         SDL_Event e{};
@@ -76,27 +79,29 @@ protected:
         e.key.state = SDL_PRESSED;
         e.key.keysym.sym = key;
         e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        ASSERT_EQ(test::OwnEventsOnly::push(e), 1) << SDL_GetError();
     }
     void push_text(const char* utf8) {
         SDL_Event e{};
         e.type = SDL_TEXTINPUT;
         e.text.windowID = window.window_id();
         SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << "text input is off: " << SDL_GetError();
+        ASSERT_EQ(test::OwnEventsOnly::push(e), 1) << "text input is off: " << SDL_GetError();
     }
     void push_window_event(SDL_WindowEventID id) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.windowID = window.window_id();
         e.window.event = static_cast<Uint8>(id);
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        ASSERT_EQ(test::OwnEventsOnly::push(e), 1) << SDL_GetError();
     }
     std::vector<std::int32_t>& chosen() { return world.component<test::ChoiceRecorder>("Receiver").chosen; }
 
     platform_sdl::SdlWindow window;
+    std::optional<test::OwnEventsOnly> own_events;
     std::unique_ptr<gfx::GlRenderer> renderer;
     test::SceneFixture world;
+    GameInstance game{*world.engine};
     std::unique_ptr<PlayLoop> loop;
 };
 
@@ -173,6 +178,22 @@ TEST_F(PlayWidgetTest, FocusLossPausesTheFramesUntilFocusReturns) {
     push_window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
     EXPECT_TRUE(loop->step(1.0f / 60.0f).ran);
     EXPECT_EQ(world.engine->time().frame, before + 1);
+}
+
+TEST_F(PlayWidgetTest, AHiddenWindowPausesUntilShownAgain) {
+    loop->set_pause_on_focus_loss(true);
+    const std::uint64_t before = world.engine->time().frame;
+    push_window_event(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_FALSE(loop->step(1.0f / 60.0f).ran);
+    push_window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_FALSE(loop->step(1.0f / 60.0f).ran) << "focus alone does not show it";
+    EXPECT_EQ(world.engine->time().frame, before);
+    push_window_event(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_TRUE(loop->step(1.0f / 60.0f).ran);
+    push_window_event(SDL_WINDOWEVENT_HIDDEN);
+    push_window_event(SDL_WINDOWEVENT_SHOWN);
+    EXPECT_TRUE(loop->step(1.0f / 60.0f).ran) << "hidden and shown again within one poll";
+    EXPECT_EQ(world.engine->time().frame, before + 2);
 }
 
 TEST_F(PlayWidgetTest, EscapeAsksToQuit) {

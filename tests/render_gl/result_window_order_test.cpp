@@ -22,12 +22,9 @@ TEST(ResultWindowOrder, TheWindowIsDrawnOverEveryOtherHudElementOnAnOpaquePanel)
     std::string error;
     auto game = GameInstance::create(options, error);
     ASSERT_NE(game, nullptr) << error;
-    Engine& engine = game->engine();
-    engine.load(SceneManager::kMenuScene);
-    engine.run_frame(1.0f / 60.0f);
-    engine.load(SceneManager::kMatchScene);
-    engine.run_frame(1.0f / 60.0f);
-    Scene& scene = *engine.active_scene();
+    game->start(SceneManager::kMatchScene);
+    game->step(FrameInput{});
+    Scene& scene = *game->active_scene();
     auto& director = *scene.find_component<InstantiatePlayer>();
     ASSERT_NE(director.attack, nullptr);
     ASSERT_NE(director._statsWindow, nullptr);
@@ -37,8 +34,10 @@ TEST(ResultWindowOrder, TheWindowIsDrawnOverEveryOtherHudElementOnAnOpaquePanel)
     for (const Vec2 screen : {Vec2{1280, 720}, Vec2{405, 720}}) {
         gfx::SceneGatherer gatherer{nullptr, nullptr};
         gfx::DrawList list;
-        gatherer.gather(scene, screen, list);
-        const auto& elements = gatherer.ui().elements();
+        game->engine().set_screen_size(screen);
+        const UiTree& ui = game->ui_layout();
+        gatherer.gather(scene, ui, list);
+        const auto& elements = ui.elements();
         std::size_t last_other = 0;
         std::size_t first_window = elements.size();
         bool attack_drawn = false;

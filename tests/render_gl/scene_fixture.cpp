@@ -8,18 +8,6 @@
 
 namespace ga::test {
 
-bool ChoiceRecorder::invoke(std::string_view operation, const std::vector<OpArg>& args) {
-    if (operation == "Choose" && args.size() == 1 && std::holds_alternative<std::int32_t>(args[0])) {
-        chosen.push_back(std::get<std::int32_t>(args[0]));
-        return true;
-    }
-    if (operation == "Name" && args.size() == 1 && std::holds_alternative<std::string>(args[0])) {
-        names.push_back(std::get<std::string>(args[0]));
-        return true;
-    }
-    return false;
-}
-
 SceneFixture::SceneFixture() {
     register_engine_components(registry);
     registry.add<ChoiceRecorder>();

@@ -1,6 +1,6 @@
 // A small engine for scene-drawing and UI tests: the engine's own component
-// types plus a recorder that buttons can call, scenes from JSON text, a
-// store in memory and a log that keeps its lines.
+// types plus a recorder that buttons can call (ui_scene.hpp), scenes from
+// JSON text, a store in memory and a log that keeps its lines.
 #pragma once
 
 #include <memory>
@@ -10,6 +10,7 @@
 
 #include "engine/core/assets.hpp"
 #include "engine/core/component_registry.hpp"
+#include "../core/ui_scene.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/prefs_file/memory_prefs.hpp"
 #include "platform/fields.hpp"
@@ -18,18 +19,6 @@
 #include "support/kept_log.hpp"
 
 namespace ga::test {
-
-// Takes the operation "Choose" with one whole number, and "Name" with one
-// text, and keeps what it was given.
-class ChoiceRecorder final : public Component, public Operable {
-public:
-    static constexpr std::string_view kTypeName = "ChoiceRecorder";
-
-    bool invoke(std::string_view operation, const std::vector<OpArg>& args) override;
-
-    std::vector<std::int32_t> chosen;
-    std::vector<std::string> names;
-};
 
 class SceneFixture {
 public:
@@ -42,6 +31,11 @@ public:
     // Loads the scene and runs the frame that switches to it.
     Scene& load(const std::string& name);
     Object& find(std::string_view path);
+    // The UI laid out by the engine for a screen of `screen` pixels.
+    const UiTree& ui(Vec2 screen = {1280, 720}) {
+        engine->set_screen_size(screen);
+        return engine->ui_layout();
+    }
     template <class T>
     T& component(std::string_view path) {
         T* c = find(path).get_component<T>();

@@ -11,8 +11,8 @@
 #include "platform/scenes.hpp"
 #include "platform/ui.hpp"
 #include "scene_fixture.hpp"
+#include "../core/ui_scene.hpp"
 #include "support/case_name.hpp"
-#include "ui_scene.hpp"
 #include "world_scene.hpp"
 
 namespace ga::gfx {
@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(WorldGatherTest, MeshPlacementIsObjectTransformTimesMeshOffsetRotationScale) {
-    gatherer.gather(*scene, {1280, 720}, list);
+    gatherer.gather(*scene, world.ui(), list);
     ASSERT_EQ(list.meshes.size(), 1u) << "only the arm: inactive and invisible meshes are left out";
     const MeshDraw& m = list.meshes[0];
     EXPECT_EQ(m.primitive, Primitive::capsule);
@@ -68,7 +68,7 @@ TEST_F(WorldGatherTest, MeshPlacementIsObjectTransformTimesMeshOffsetRotationSca
 }
 
 TEST_F(WorldGatherTest, MainCameraIsTheFirstActiveOneAsMainCameraFindsIt) {
-    gatherer.gather(*scene, {1280, 720}, list);
+    gatherer.gather(*scene, world.ui(), list);
     const Object& eye = world.find("Rig/Eye");
     ASSERT_EQ(main_camera(*scene), eye.get_component<Camera>());
     expect_near(list.camera.position, eye.position(), "camera position");
@@ -80,10 +80,10 @@ TEST_F(WorldGatherTest, MainCameraIsTheFirstActiveOneAsMainCameraFindsIt) {
     EXPECT_EQ(list.clear, (Color{0.1f, 0.2f, 0.3f, 1}));
 
     world.find("Rig").set_active(false);
-    gatherer.gather(*scene, {1280, 720}, list);
+    gatherer.gather(*scene, world.ui(), list);
     EXPECT_FLOAT_EQ(list.camera.fov_y_deg, 70) << "the next main camera takes over";
     world.find("Late").get_component<Camera>()->set_enabled(false);
-    gatherer.gather(*scene, {1280, 720}, list);
+    gatherer.gather(*scene, world.ui(), list);
     EXPECT_EQ(main_camera(*scene), nullptr);
     EXPECT_NE(list.clear, (Color{0.1f, 0.2f, 0.3f, 1})) << "no camera: a fixed view and clear colour";
     const Vec3 forward_none = rotate(list.camera.rotation, {0, 0, 1});
@@ -91,7 +91,7 @@ TEST_F(WorldGatherTest, MainCameraIsTheFirstActiveOneAsMainCameraFindsIt) {
 }
 
 TEST_F(WorldGatherTest, LabelsSitAtTheirObjectsWorldPosition) {
-    gatherer.gather(*scene, {1280, 720}, list);
+    gatherer.gather(*scene, world.ui(), list);
     ASSERT_EQ(list.labels.size(), 1u) << "an empty label draws nothing";
     const WorldText& t = list.labels[0];
     expect_near(t.position, world.find("Base/Tag").position(), "label position");
@@ -103,11 +103,11 @@ TEST_F(WorldGatherTest, LabelsSitAtTheirObjectsWorldPosition) {
 TEST_F(WorldGatherTest, SwitchedOffAndReactivatedObjectsFollowAtOnce) {
     world.find("Base/Arm").get_component<Renderer>()->set_enabled(false);
     world.find("Shelf/Off").set_active(true);
-    gatherer.gather(*scene, {1280, 720}, list);
+    gatherer.gather(*scene, world.ui(), list);
     ASSERT_EQ(list.meshes.size(), 1u);
     EXPECT_EQ(list.meshes[0].primitive, Primitive::box) << "the box under the reactivated parent";
     world.find("Base").set_active(false);
-    gatherer.gather(*scene, {1280, 720}, list);
+    gatherer.gather(*scene, world.ui(), list);
     EXPECT_TRUE(list.labels.empty()) << "a label under an inactive parent";
 }
 
@@ -126,7 +126,7 @@ TEST_P(MeshNameTest, EachDataNameDrawsItsPrimitive) {
     ASSERT_TRUE(one.log.lines.empty()) << one.log.lines[0];
     SceneGatherer gatherer{nullptr, nullptr};
     DrawList list;
-    gatherer.gather(s, {1280, 720}, list);
+    gatherer.gather(s, one.ui(), list);
     ASSERT_EQ(list.meshes.size(), 1u);
     EXPECT_EQ(list.meshes[0].primitive, GetParam().primitive);
 }
@@ -158,11 +158,11 @@ protected:
     const UiQuad* quad_of(const char* path) {
         const Object* o = &world.find(path);
         const UiElement* wanted = nullptr;
-        for (const UiElement& e : gatherer.ui().elements())
+        for (const UiElement& e : world.engine->ui_layout().elements())
             if (e.object == o) wanted = &e;
         if (wanted == nullptr) return nullptr;
         std::size_t k = 0;
-        for (const UiElement& e : gatherer.ui().elements()) {
+        for (const UiElement& e : world.engine->ui_layout().elements()) {
             if (&e == wanted) break;
             if (e.box == wanted->box && e.object->get_component<Image>() != nullptr) ++k;
         }
@@ -189,7 +189,7 @@ protected:
 };
 
 TEST_F(UiGatherTest, ImagesAreQuadsOfTheirBoxAndTint) {
-    gatherer.gather(*scene, {1280, 720}, list);
+    gatherer.gather(*scene, world.ui(), list);
     const UiQuad* play = quad_of("Canvas/Play");
     ASSERT_NE(play, nullptr);
     EXPECT_FLOAT_EQ(play->x, 540);
@@ -207,8 +207,8 @@ TEST_F(UiGatherTest, ImagesAreQuadsOfTheirBoxAndTint) {
 TEST_F(UiGatherTest, SpritesUploadOnceAndTheOverrideReplacesThem) {
     Image& icon = world.component<Image>("Canvas/Play/Icon");
     icon.sprite = world.assets.find_sprite("Star");
-    gatherer.gather(*scene, {1280, 720}, list);
-    gatherer.gather(*scene, {1280, 720}, list);
+    gatherer.gather(*scene, world.ui(), list);
+    gatherer.gather(*scene, world.ui(), list);
     ASSERT_EQ(store.uploads.size(), 1u) << "uploaded the first time only";
     EXPECT_EQ(store.uploads[0].w, 4);
     EXPECT_EQ(store.uploads[0].h, 2);
@@ -221,16 +221,16 @@ TEST_F(UiGatherTest, SpritesUploadOnceAndTheOverrideReplacesThem) {
     EXPECT_FLOAT_EQ(q->v0, 1.0f);
 
     icon.overrideSprite = world.assets.find_sprite("Moon");
-    gatherer.gather(*scene, {1280, 720}, list);
+    gatherer.gather(*scene, world.ui(), list);
     EXPECT_EQ(store.uploads.size(), 2u);
     EXPECT_EQ(quad_of("Canvas/Play/Icon")->texture, 101);
     icon.overrideSprite = nullptr;
-    gatherer.gather(*scene, {1280, 720}, list);
+    gatherer.gather(*scene, world.ui(), list);
     EXPECT_EQ(quad_of("Canvas/Play/Icon")->texture, 100) << "back to its own sprite, not uploaded again";
     EXPECT_EQ(store.uploads.size(), 2u);
 
     icon.sprite = world.assets.find_sprite("Empty");
-    gatherer.gather(*scene, {1280, 720}, list);
+    gatherer.gather(*scene, world.ui(), list);
     EXPECT_EQ(quad_of("Canvas/Play/Icon")->texture, -1) << "a sprite without pixels draws as plain colour";
     EXPECT_EQ(store.uploads.size(), 2u);
 }
@@ -248,7 +248,7 @@ class UiLabelTest : public UiGatherTest, public ::testing::WithParamInterface<La
 TEST_P(UiLabelTest, LabelsAlignInTheirBoxAndScaleWithTheCanvas) {
     const LabelCase& c = GetParam();
     world.component<Label>("Canvas/Play/Text").alignment = c.alignment;
-    gatherer.gather(*scene, c.screen, list);
+    gatherer.gather(*scene, world.ui(c.screen), list);
     const UiText* t = text_with("PLAY");
     ASSERT_NE(t, nullptr);
     EXPECT_NEAR(t->x, c.expected_x, 1e-3f);
@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(Gather, UiLabelTest, ::testing::ValuesIn(kLabels),
                          test::CaseName{});
 
 TEST_F(UiGatherTest, ChildrenDrawOverParentsAndCanvasesBySortOrder) {
-    gatherer.gather(*scene, {1280, 720}, list);
+    gatherer.gather(*scene, world.ui(), list);
     const UiQuad* play = quad_of("Canvas/Play");
     const UiQuad* icon = quad_of("Canvas/Play/Icon");
     const UiQuad* ok = quad_of("Popup/Ok");
@@ -286,7 +286,7 @@ TEST_F(UiGatherTest, ChildrenDrawOverParentsAndCanvasesBySortOrder) {
 }
 
 TEST_F(UiGatherTest, FieldShowsPlaceholderThenTextAndACaretWhileFocused) {
-    gatherer.gather(*scene, {1280, 720}, list);
+    gatherer.gather(*scene, world.ui(), list);
     const UiText* placeholder = text_with("Your name");
     ASSERT_NE(placeholder, nullptr);
     EXPECT_LT(placeholder->color.a, 1.0f) << "dimmed";
@@ -296,7 +296,7 @@ TEST_F(UiGatherTest, FieldShowsPlaceholderThenTextAndACaretWhileFocused) {
     InputField& field = world.component<InputField>("Canvas/Name");
     field.text = "Zoe";
     field.focused = true;
-    gatherer.gather(*scene, {1280, 720}, list);
+    gatherer.gather(*scene, world.ui(), list);
     EXPECT_EQ(text_with("Your name"), nullptr);
     const UiText* text = text_with("Zoe");
     ASSERT_NE(text, nullptr);
@@ -316,9 +316,10 @@ TEST_F(UiGatherTest, ALabelShowsOnlyWhatFitsItsBoxAndKeepsItsText) {
     Label& label = world.component<Label>("Canvas/Play/Text");
     label.text = huge;
     label.fontSize = 30;  // two lines fit the box's 80, with room to spare
-    gatherer.gather(*scene, {1280, 720}, list);
+    const UiTree& ui = world.ui();
+    gatherer.gather(*scene, ui, list);
     const UiBox* box = nullptr;
-    for (const UiElement& e : gatherer.ui().elements())
+    for (const UiElement& e : ui.elements())
         if (e.object == &world.find("Canvas/Play/Text")) box = &e.box;
     ASSERT_NE(box, nullptr);
     const UiText* shown = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/camera_projection.hpp"
 #include "platform/fields.hpp"
 #include "platform/scenes.hpp"
 
@@ -10,19 +11,6 @@ namespace ga {
 
 namespace {
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
-}
-
-Vec3 project_to_screen(const Vec3& cam_pos, const Quat& cam_rot, float fov_y_deg, Vec2 screen, const Vec3& world) {
-    const Vec3 q = rotate(conjugate(cam_rot), world - cam_pos);
-    const float f = (screen.y * 0.5f) / std::tan(fov_y_deg * kDegToRad * 0.5f);
-    if (q.z == 0.0f) return {screen.x * 0.5f, screen.y * 0.5f, 0.0f};
-    return {screen.x * 0.5f + q.x / q.z * f, screen.y * 0.5f + q.y / q.z * f, q.z};
-}
-
-Vec3 unproject_from_screen(const Vec3& cam_pos, const Quat& cam_rot, float fov_y_deg, Vec2 screen, const Vec3& s) {
-    const float f = (screen.y * 0.5f) / std::tan(fov_y_deg * kDegToRad * 0.5f);
-    const Vec3 q{(s.x - screen.x * 0.5f) / f * s.z, (s.y - screen.y * 0.5f) / f * s.z, s.z};
-    return rotate(cam_rot, q) + cam_pos;
 }
 
 LensFit fit_lens(float fov_y_deg, float fit_aspect, float max_fov_deg, float fit_distance, float aspect) {

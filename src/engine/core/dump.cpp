@@ -4,6 +4,7 @@
 
 #include "engine/core/json_writer.hpp"
 #include "engine/core/assets.hpp"
+#include "engine/core/ui_layout.hpp"
 #include "platform/fields.hpp"
 #include "platform/objects.hpp"
 
@@ -145,7 +146,7 @@ private:
 
 }  // namespace
 
-std::string dump_object(const Object& o) {
+std::string dump_object(const Object& o, const UiBox* screen_rect) {
     JsonWriter w;
     w.begin_object();
     w.key("object").value(o.path());
@@ -184,6 +185,10 @@ std::string dump_object(const Object& o) {
         if (list.size() > 1) w.end_array();
     }
     w.end_object();
+    if (screen_rect != nullptr) {
+        const UiBox& r = *screen_rect;
+        w.key("screenRect").begin_array().value(r.x0).value(r.y0).value(r.x1).value(r.y1).end_array();
+    }
     w.end_object();
     return w.str();
 }

@@ -106,7 +106,11 @@ int Engine::active_build_index() const { return scene_ ? scene_->build_index() :
 
 Scene* Engine::active_scene() { return scene_.get(); }
 
-void Engine::queue_click(Button& button) { clicks_.emplace_back(&button); }
+const UiTree& Engine::ui_layout() {
+    static const UiTree kNoUi;
+    if (!scene_) return kNoUi;
+    return ui_.lay_out(*scene_, config_.screen);
+}
 
 void Engine::post_to_main(std::function<void()> work) {
     std::lock_guard<std::mutex> lock(posted_mutex_);
@@ -130,7 +134,7 @@ void Engine::switch_scene() {
         return;
     }
     next->set_building(false);
-    clicks_.clear();
+    ui_.scene_changed();
     scene_.reset();
     scene_ = std::move(next);
     scene_->activate_built(0);
@@ -160,7 +164,8 @@ void Engine::run_frame(float requested_dt) {
             if (scene_.get() != scene) break;
         }
 
-        // Advertising reports, then UI clicks, then the per-frame steps.
+        // Advertising reports, then the UI step (typing, touches, clicks),
+        // then the per-frame steps.
         config_.ads->hand_over_reports();
         {
             std::lock_guard<std::mutex> lock(posted_mutex_);
@@ -168,10 +173,7 @@ void Engine::run_frame(float requested_dt) {
         }
         for (auto& work : running_posted_) work();
         running_posted_.clear();
-        running_clicks_.swap(clicks_);
-        for (Handle<Button>& b : running_clicks_)
-            if (Button* button = b.get()) button->press();
-        running_clicks_.clear();
+        ui_.run(*scene, config_.screen, input_.touches(), typed_);
         phase_ended(FramePhase::ui);
 
         scene->run_frame_steps();
@@ -190,6 +192,7 @@ void Engine::run_frame(float requested_dt) {
     } else {
         physics_time_ = time_.time;
     }
+    typed_.clear();  // used up (without a scene, typing goes nowhere)
     config_.audio->update(dt);
     phase_ended(FramePhase::audio);
     if (end_of_frame_) end_of_frame_();

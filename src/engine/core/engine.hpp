@@ -16,6 +16,7 @@
 #include "engine/core/backends.hpp"
 #include "engine/core/component_registry.hpp"
 #include "engine/core/frame_probe.hpp"
+#include "engine/core/ui_step.hpp"
 #include "platform/input.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
@@ -69,13 +70,21 @@ public:
 
     // One frame of `dt` seconds: everything from the scene switch to the
     // after-frame steps and the preference flush. Input for the frame must
-    // be in input() already; rendering is the caller's. A frame longer than
-    // FrameTime::kMaxDelta plays as that long; a time that is not a
-    // positive number plays as 0.
+    // be in input() and typed_text() already; rendering is the caller's. A
+    // frame longer than FrameTime::kMaxDelta plays as that long; a time that
+    // is not a positive number plays as 0.
     void run_frame(float dt);
 
+    // What was typed for the coming frame; its UI step hands it to the
+    // focused field and clears it.
+    TypedText& typed_text() { return typed_; }
     // A click on a button, dispatched in the next frame's UI step.
-    void queue_click(Button& button);
+    void queue_click(Button& button) { ui_.queue_click(button); }
+    // The active scene's UI laid out now on screen_size(), for drawing and
+    // dumps (empty without a scene). Valid until the scene changes.
+    const UiTree& ui_layout();
+    // The text field that typing goes to; null when none.
+    InputField* focused_field() { return ui_.focused(); }
     // Work handed over from another thread (advertising reports); run at the
     // start of the next per-frame step. Thread-safe.
     void post_to_main(std::function<void()> work);
@@ -131,12 +140,12 @@ private:
     std::string pending_load_;
     bool load_requested_ = false;
     double physics_time_ = 0.0;
-    std::vector<Handle<Button>> clicks_;
+    UiStep ui_;
+    TypedText typed_;
     std::mutex posted_mutex_;
     std::vector<std::function<void()>> posted_;
     // Swapped with posted_ every frame, so a frame allocates nothing for it.
     std::vector<std::function<void()>> running_posted_;
-    std::vector<Handle<Button>> running_clicks_;
     std::function<void()> end_of_frame_;
     FrameProbe* probe_ = nullptr;
 };

@@ -13,7 +13,7 @@ enum class FramePhase : std::uint8_t {
     scene_switch,   // a requested scene built and made active (only when one was requested)
     starts,         // pending start-ups
     physics_step,   // one fixed step: on_physics_step, trigger detection, on_trigger_enter
-    ui,             // advertising reports and UI clicks
+    ui,             // advertising reports, then the UI step (typing, touches, clicks)
     frame_steps,    // on_frame of every component
     sequences,
     crowd,          // navigation agents moved

@@ -2,37 +2,27 @@
 
 #include <cmath>
 
+#include "engine/core/camera_projection.hpp"
+
 namespace ga::gfx {
 namespace {
-
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
-
-// Pixels per unit of q.x / q.z (and q.y / q.z) on screen.
-float focal_px(const CameraView& camera, float height_px) {
-    return (height_px * 0.5f) / std::tan(camera.fov_y_deg * kDegToRad * 0.5f);
-}
-
 }  // namespace
 
 Vec3 world_to_camera(const CameraView& camera, const Vec3& world) {
-    return rotate(conjugate(camera.rotation), world - camera.position);
+    return ga::world_to_camera(camera.position, camera.rotation, world);
 }
 
 Vec3 camera_to_world(const CameraView& camera, const Vec3& local) {
-    return rotate(camera.rotation, local) + camera.position;
+    return ga::camera_to_world(camera.position, camera.rotation, local);
 }
 
 Vec3 world_to_screen(const CameraView& camera, const Vec3& world, float width_px, float height_px) {
-    const Vec3 q = world_to_camera(camera, world);
-    const float f = focal_px(camera, height_px);
-    return {width_px * 0.5f + (q.x / q.z) * f, height_px * 0.5f + (q.y / q.z) * f, q.z};
+    return project_to_screen(camera.position, camera.rotation, camera.fov_y_deg, {width_px, height_px}, world);
 }
 
 Vec3 screen_to_world(const CameraView& camera, const Vec3& screen, float width_px, float height_px) {
-    const float f = focal_px(camera, height_px);
-    const float depth = screen.z;
-    const Vec3 q{(screen.x - width_px * 0.5f) * depth / f, (screen.y - height_px * 0.5f) * depth / f, depth};
-    return camera_to_world(camera, q);
+    return unproject_from_screen(camera.position, camera.rotation, camera.fov_y_deg, {width_px, height_px}, screen);
 }
 
 Mat4 view_matrix(const CameraView& camera) {

@@ -11,13 +11,6 @@
 namespace ga::gfx {
 namespace {
 
-template <class T>
-T* enabled_component(const Object& o) {
-    for (Component* c : o.components())
-        if (c->type_id() == type_id_of<T>() && c->enabled()) return static_cast<T*>(c);
-    return nullptr;
-}
-
 // Seen from behind and above the arena's centre, for scenes with no camera.
 CameraView overview_camera() {
     CameraView v;
@@ -82,9 +75,9 @@ void SceneGatherer::TextWriter<Item>::end() {
     }
 }
 
-void SceneGatherer::gather(const Scene& scene, Vec2 screen_px, DrawList& out) {
+void SceneGatherer::gather(const Scene& scene, const UiTree& ui, DrawList& out) {
     out_ = &out;
-    screen_ = screen_px;
+    screen_ = ui.screen();
     out.meshes.clear();
     out.ui_quads.clear();
     labels_.begin(out.labels);
@@ -107,8 +100,7 @@ void SceneGatherer::gather(const Scene& scene, Vec2 screen_px, DrawList& out) {
     }
     labels_.end();
 
-    ui_.build(scene, screen_px);
-    gather_ui(out);
+    gather_ui(ui, out);
     texts_.end();
     out_ = nullptr;
 }
@@ -153,8 +145,8 @@ void SceneGatherer::walk_world(Object& o, const Mat4& parent_world, const Quat& 
         if (child->active_self()) walk_world(*child, world, rotation);
 }
 
-void SceneGatherer::gather_ui(DrawList& out) {
-    for (const UiElement& e : ui_.elements()) {
+void SceneGatherer::gather_ui(const UiTree& ui, DrawList& out) {
+    for (const UiElement& e : ui.elements()) {
         const Object& o = *e.object;
         const Image* image = enabled_component<Image>(o);
         const Button* button = enabled_component<Button>(o);

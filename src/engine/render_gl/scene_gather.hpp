@@ -14,7 +14,8 @@
 // background is the clear colour. Without one a
 // fixed overview camera and a dark clear colour keep a UI-only scene
 // readable.
-// UI (see ui_tree.hpp for layout and order): an Image is a quad of its
+// UI, as the engine laid it out (engine/core/ui_tree.hpp gives the layout
+// and the order; the gatherer lays out nothing): an Image is a quad of its
 // shown sprite tinted by its colour, or of plain colour without a sprite; a
 // Label is text of fontSize reference units in its box (aligned left,
 // centred or right, centred vertically); an InputField shows its text, or
@@ -40,7 +41,7 @@
 #include "engine/render_gl/font_atlas.hpp"
 #include "engine/render_gl/particle_field.hpp"
 #include "engine/render_gl/texture_store.hpp"
-#include "engine/render_gl/ui_tree.hpp"
+#include "engine/core/ui_tree.hpp"
 #include "platform/rendering.hpp"
 
 namespace ga {
@@ -60,11 +61,9 @@ public:
     // proportions. textures: null draws every image as a plain quad.
     SceneGatherer(const FontAtlas* font, TextureStore* textures) : font_(font), textures_(textures) {}
 
-    // Refills `out` with the scene as seen on a screen of screen_px drawable pixels.
-    void gather(const Scene& scene, Vec2 screen_px, DrawList& out);
-
-    // The UI as laid out by the last gather.
-    const UiTree& ui() const { return ui_; }
+    // Refills `out` with the scene and its UI as laid out in `ui`, seen on
+    // the screen `ui` was laid out for (see Engine::ui_layout).
+    void gather(const Scene& scene, const UiTree& ui, DrawList& out);
     // Images sent to the texture store so far (each once, whether or not
     // the store could make a texture of it): a sprite of its own, or a whole
     // sheet of packed sprites.
@@ -90,7 +89,7 @@ private:
     };
 
     void walk_world(Object& o, const Mat4& parent_world, const Quat& parent_rotation);
-    void gather_ui(DrawList& out);
+    void gather_ui(const UiTree& ui, DrawList& out);
     void add_quad(DrawList& out, const UiBox& box, const Color& color, const Sprite* sprite);
     // cut_to_box: only what fits the box shows (a label); a text field shows
     // its whole text, as its caret follows it.
@@ -104,7 +103,6 @@ private:
     const FontAtlas* font_;
     TextureStore* textures_;
     std::unordered_map<const void*, int> sprite_textures_;  // by sprite or sheet
-    UiTree ui_;
     TextWriter<WorldText> labels_;
     TextWriter<UiText> texts_;
     ParticleField particles_;

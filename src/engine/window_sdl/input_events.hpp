@@ -36,6 +36,10 @@ struct InputEvents {
     bool enter = false;
     bool focus_lost = false;
     bool focus_gained = false;
+    // The window was hidden or minimised / shown or restored; when both
+    // happened in one poll, only the later one is set.
+    bool hidden = false;
+    bool shown = false;
     bool resized = false;  // drawable size may have changed: ask the window
     Orientation orientation = Orientation::unknown;
 };

@@ -63,9 +63,8 @@ bool SdlWindow::open(const std::string& title, int width, int height, std::strin
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
-    if (SDL_GL_SetSwapInterval(1) != 0) {
-        SDL_ClearError();  // no vsync: frames are still paced by the game loop
-    }
+    vsync_ = SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() != 0;
+    SDL_ClearError();  // without vsync the game loop paces the frames
     // SDL starts text input by itself on desktops; the game asks for it.
     SDL_StopTextInput();
     text_input_ = false;
@@ -82,6 +81,17 @@ void SdlWindow::close() {
     context_ = nullptr;
     window_ = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlWindow::wait_for_event(int timeout_ms) {
+    if (window_ == nullptr) return false;
+    return SDL_WaitEventTimeout(nullptr, timeout_ms) == 1;
+}
+
+int SdlWindow::refresh_hz() const {
+    SDL_DisplayMode mode{};
+    if (window_ == nullptr || SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
+    return mode.refresh_rate;
 }
 
 void SdlWindow::swap() {
@@ -172,6 +182,16 @@ void SdlWindow::handle(const SDL_Event& event, InputEvents& out) {
                     touches_.cancel_all();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: out.focus_gained = true; break;
+                case SDL_WINDOWEVENT_HIDDEN:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    out.hidden = true;
+                    out.shown = false;
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                    out.shown = true;
+                    out.hidden = false;
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED: out.resized = true; break;
                 case SDL_WINDOWEVENT_CLOSE: out.quit = true; break;
                 default: break;

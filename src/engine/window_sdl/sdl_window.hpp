@@ -7,7 +7,8 @@
 //   - Resizable, high-DPI aware window; sizes for drawing are drawable pixels
 //     (SDL_GL_GetDrawableSize), which may exceed the window size in points.
 //   - GL 3.3 core, double buffered, 24-bit depth; vsync when the driver
-//     allows it (silently without otherwise).
+//     allows it (vsync() says whether it did; the game loop paces the
+//     frames itself without it, at refresh_hz()).
 //   - Touch input from SDL finger events, and the left mouse button standing
 //     in for one finger (id kMouseTouchId). Mouse events SDL makes up from
 //     touches, and finger events it makes up from the mouse, are dropped, so
@@ -16,7 +17,9 @@
 //     override (not while text input is on, where O is a letter).
 //   - Text input between start_text_input() and stop_text_input(): UTF-8
 //     text, backspaces and enter. It starts stopped.
-//   - Focus lost / gained (also app background / foreground), resize, quit.
+//   - Focus lost / gained (also app background / foreground), hidden /
+//     shown (minimised and restored too), resize, quit.
+//   - Waiting for the next event without polling (wait_for_event).
 //   - Orientation from the display, or from the window shape on a desktop,
 //     unless the override is set.
 // Limitations
@@ -61,7 +64,14 @@ public:
 
     // Collects every event since the last poll; `events` is reset first.
     void poll(InputEvents& events);
+    // Sleeps until an event is queued or `timeout_ms` has passed; true when
+    // one is there for the next poll (which it leaves in the queue).
+    bool wait_for_event(int timeout_ms);
     void swap();
+    // Whether swap() waits for the display's refresh (vsync is on).
+    bool vsync() const { return vsync_; }
+    // The refresh rate of the window's display in Hz; 0 when unknown.
+    int refresh_hz() const;
     PixelSize drawable_size() const;
     PixelSize window_size() const;  // points
 
@@ -83,6 +93,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
     bool text_input_ = false;
+    bool vsync_ = false;
     std::optional<Orientation> orientation_override_;
     TouchTracker touches_;
 };

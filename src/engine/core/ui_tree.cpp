@@ -1,4 +1,4 @@
-#include "engine/render_gl/ui_tree.hpp"
+#include "engine/core/ui_tree.hpp"
 
 #include <cmath>
 
@@ -6,17 +6,8 @@
 #include "platform/scenes.hpp"
 #include "platform/ui.hpp"
 
-namespace ga::gfx {
+namespace ga {
 namespace {
-
-// get_component<T> without the vector get_components would make, and only
-// when enabled: a switched-off widget neither draws nor takes touches.
-template <class T>
-T* enabled_component(const Object& o) {
-    for (Component* c : o.components())
-        if (c->type_id() == type_id_of<T>() && c->enabled()) return static_cast<T*>(c);
-    return nullptr;
-}
 
 bool takes_touches(const Object& o) {
     if (const Image* image = enabled_component<Image>(o); image != nullptr && image->raycastTarget) return true;
@@ -26,6 +17,7 @@ bool takes_touches(const Object& o) {
 }  // namespace
 
 void UiTree::build(const Scene& scene, Vec2 screen_px) {
+    screen_ = screen_px;
     canvases_.clear();
     elements_.clear();
     for (Object* root : scene.roots())
@@ -65,14 +57,20 @@ void UiTree::lay_out(Object& o, const UiPlacement& placement, std::uint32_t canv
         const Vec3& offset = child->local_position();
         const Vec3& scale = child->local_scale();
         if (const UiRect* r = child->get_component<UiRect>()) {
-            const UiRectSpec rect{r->anchorMin, r->anchorMax, r->pivot, r->anchoredPosition, r->sizeDelta};
+            const UiRectLayout rect{r->anchorMin, r->anchorMax, r->pivot, r->anchoredPosition, r->sizeDelta};
             p = place_child(placement, rect, {offset.x, offset.y}, {scale.x, scale.y});
         } else {
-            const UiRectSpec fill{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
+            const UiRectLayout fill{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
             p = place_child(placement, fill, {offset.x, offset.y}, {scale.x, scale.y});
         }
         lay_out(*child, p, canvas);
     }
+}
+
+const UiElement* UiTree::find(const Object& o) const {
+    for (const UiElement& e : elements_)
+        if (e.object == &o) return &e;
+    return nullptr;
 }
 
 UiHit UiTree::hit(Vec2 point_px) const {
@@ -93,4 +91,4 @@ UiHit UiTree::hit(Vec2 point_px) const {
     return h;
 }
 
-}  // namespace ga::gfx
+}  // namespace ga

@@ -19,7 +19,39 @@
 //   Receiver the ChoiceRecorder every button calls
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/objects.hpp"
+#include "platform/ui.hpp"
+
 namespace ga::test {
+
+// Takes the operation "Choose" with one whole number, and "Name" with one
+// text, and keeps what it was given.
+class ChoiceRecorder final : public Component, public Operable {
+public:
+    static constexpr std::string_view kTypeName = "ChoiceRecorder";
+
+    bool invoke(std::string_view operation, const std::vector<OpArg>& args) override {
+        if (operation == "Choose" && args.size() == 1 && std::holds_alternative<std::int32_t>(args[0])) {
+            chosen.push_back(std::get<std::int32_t>(args[0]));
+            return true;
+        }
+        if (operation == "Name" && args.size() == 1 && std::holds_alternative<std::string>(args[0])) {
+            names.push_back(std::get<std::string>(args[0]));
+            return true;
+        }
+        return false;
+    }
+    void visit_fields(FieldVisitor& v) override { v("chosen", chosen); }
+
+    std::vector<std::int32_t> chosen;
+    std::vector<std::string> names;
+};
 
 inline constexpr const char* kUiScene = R"({"name": "Menu", "buildIndex": 0, "objects": [
   {"name": "Popup", "components": [{"type": "Canvas", "sortOrder": 5}], "children": [

@@ -1,7 +1,7 @@
 // The UI of a scene laid out for one screen size: every active object under
-// an active canvas, with its pixel box, in draw order. The scene drawer
-// draws it and the touch router hit-tests it, so what a finger hits is
-// exactly what was drawn.
+// an active canvas, with its pixel box, in draw order. The engine's UI step
+// hit-tests it and the renderer draws it, so what a finger hits is what was
+// drawn.
 //
 // Draw order: canvases by Canvas::sortOrder (equal orders in hierarchy
 // order), then each canvas's objects depth first, parents before children,
@@ -17,16 +17,23 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/render_gl/ui_layout.hpp"
+#include "engine/core/ui_layout.hpp"
 #include "platform/maths.hpp"
+#include "platform/objects.hpp"
 
 namespace ga {
-class Object;
-class Scene;
-class ComponentHandle;
-}  // namespace ga
 
-namespace ga::gfx {
+class Scene;
+
+// The object's first component of type T when it is enabled, else null;
+// get_component<T> without the vector get_components would make. A widget
+// that is switched off neither draws nor takes touches.
+template <class T>
+T* enabled_component(const Object& o) {
+    for (Component* c : o.components())
+        if (c->type_id() == type_id_of<T>() && c->enabled()) return static_cast<T*>(c);
+    return nullptr;
+}
 
 struct UiElement {
     Object* object = nullptr;
@@ -51,7 +58,11 @@ public:
     void build(const Scene& scene, Vec2 screen_px);
     void clear() { elements_.clear(); }
 
+    // The screen it was laid out for, drawable pixels.
+    Vec2 screen() const { return screen_; }
     const std::vector<UiElement>& elements() const { return elements_; }
+    // The element of `o`; null when `o` was not laid out.
+    const UiElement* find(const Object& o) const;
     UiHit hit(Vec2 point_px) const;
 
 private:
@@ -62,8 +73,9 @@ private:
     void find_canvases(Object& o);
     void lay_out(Object& o, const UiPlacement& placement, std::uint32_t canvas);
 
+    Vec2 screen_{};
     std::vector<CanvasRoot> canvases_;
     std::vector<UiElement> elements_;
 };
 
-}  // namespace ga::gfx
+}  // namespace ga

@@ -1,9 +1,9 @@
-#include "engine/render_gl/ui_layout.hpp"
+#include "engine/core/ui_layout.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-namespace ga::gfx {
+namespace ga {
 
 float canvas_scale_factor(Vec2 screen_px, Vec2 reference, float match_width_or_height) {
     if (!(screen_px.x > 0 && screen_px.y > 0 && reference.x > 0 && reference.y > 0)) return 1.0f;
@@ -21,7 +21,7 @@ UiPlacement place_canvas(Vec2 screen_px, float scale_factor) {
     return p;
 }
 
-UiPlacement place_child(const UiPlacement& parent, const UiRectSpec& rect, Vec2 local_offset, Vec2 local_scale) {
+UiPlacement place_child(const UiPlacement& parent, const UiRectLayout& rect, Vec2 local_offset, Vec2 local_scale) {
     const UiBox& box = parent.local;
     const float ax0 = box.x0 + rect.anchorMin.x * box.width();
     const float ax1 = box.x0 + rect.anchorMax.x * box.width();
@@ -44,4 +44,4 @@ UiBox pixel_box(const UiPlacement& placement) {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
-}  // namespace ga::gfx
+}  // namespace ga

@@ -17,7 +17,7 @@
 
 #include "platform/maths.hpp"
 
-namespace ga::gfx {
+namespace ga {
 
 // A box as its two corners; min <= max for boxes laid out here.
 struct UiBox {
@@ -47,7 +47,7 @@ struct UiPlacement {
 };
 
 // The placement fields of a UiRect, in reference units.
-struct UiRectSpec {
+struct UiRectLayout {
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -65,10 +65,10 @@ UiPlacement place_canvas(Vec2 screen_px, float scale_factor);
 
 // A child of `parent`. local_offset and local_scale are the child object's
 // local position and scale (x and y), in the parent's units.
-UiPlacement place_child(const UiPlacement& parent, const UiRectSpec& rect, Vec2 local_offset, Vec2 local_scale);
+UiPlacement place_child(const UiPlacement& parent, const UiRectLayout& rect, Vec2 local_offset, Vec2 local_scale);
 
 // The placement's box in pixels (corners sorted, so a mirrored scale still
 // gives min <= max).
 UiBox pixel_box(const UiPlacement& placement);
 
-}  // namespace ga::gfx
+}  // namespace ga

@@ -3,15 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/render_gl/ui_touch.hpp"
-#include "engine/render_gl/ui_tree.hpp"
+#include "support/case_name.hpp"
 #include "platform/scenes.hpp"
 #include "platform/ui.hpp"
-#include "scene_fixture.hpp"
-#include "support/case_name.hpp"
+#include "support/test_world.hpp"
 #include "ui_scene.hpp"
 
-namespace ga::gfx {
+namespace ga {
 namespace {
 
 constexpr std::int64_t kMouse = -1;
@@ -23,28 +21,40 @@ Touch moved(float x, float y, std::int64_t id = kMouse) { return at(id, TouchPha
 Touch ended(float x, float y, std::int64_t id = kMouse) { return at(id, TouchPhase::ended, x, y); }
 Touch cancelled(float x, float y, std::int64_t id = kMouse) { return at(id, TouchPhase::cancelled, x, y); }
 
+// The engine's UI step, fed the way every loop feeds it: the frame's
+// touches and typing into the engine, then the frame.
 class UiTouchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(world.add_scene(test::kUiScene));
+        world.registry.add<test::ChoiceRecorder>();
+        world.add_scene(test::kUiScene);
+        world.start();
         world.load("Menu");
     }
-    // One frame the way the play loop runs it: layout, touches, engine frame.
     void frame(const std::vector<Touch>& touches) {
-        tree.build(*world.engine->active_scene(), {1280, 720});
-        router.route(touches, tree);
+        world.engine->input().set_touches(touches);
         world.engine->run_frame(1.0f / 60.0f);
     }
     void tap(float x, float y) {
         frame({began(x, y)});
         frame({ended(x, y)});
     }
-    std::vector<std::int32_t>& chosen() { return world.component<test::ChoiceRecorder>("Receiver").chosen; }
-    InputField& name_field() { return world.component<InputField>("Canvas/Name"); }
+    // A frame in which `text` is typed after `backspaces` backspaces.
+    void type(std::string_view text, int backspaces = 0, bool enter = false) {
+        TypedText& t = world.engine->typed_text();
+        t.utf8 = text;
+        t.backspaces = backspaces;
+        t.submit = enter;
+        frame({});
+    }
+    InputField* focused() { return world.engine->focused_field(); }
+    Object& find(std::string_view path) { return *world.engine->scene()->find(path); }
+    template <class T>
+    T& component(std::string_view path) { return *find(path).get_component<T>(); }
+    std::vector<std::int32_t>& chosen() { return component<test::ChoiceRecorder>("Receiver").chosen; }
+    InputField& name_field() { return component<InputField>("Canvas/Name"); }
 
-    test::SceneFixture world;
-    UiTree tree;
-    UiTouchRouter router{*world.engine};
+    test::TestWorld world;
 };
 
 struct TouchCase {
@@ -57,8 +67,9 @@ class UiClickTest : public UiTouchTest, public ::testing::WithParamInterface<Tou
 
 TEST_P(UiClickTest, ClicksReachTheButtonsOperation) {
     for (const auto& f : GetParam().frames) frame(f);
-    frame({});  // any click queued by the last frame is pressed by now
-    EXPECT_EQ(chosen(), GetParam().chosen);
+    EXPECT_EQ(chosen(), GetParam().chosen) << "clicked in the frame the touch ended";
+    frame({});
+    EXPECT_EQ(chosen(), GetParam().chosen) << "and only once";
 }
 
 const TouchCase kTouches[] = {
@@ -88,79 +99,97 @@ INSTANTIATE_TEST_SUITE_P(Ui, UiClickTest, ::testing::ValuesIn(kTouches),
 
 TEST_F(UiTouchTest, ButtonThatWentAwayDuringThePressIsNotClicked) {
     frame({began(600, 360)});
-    world.find("Canvas/Play").set_active(false);
+    find("Canvas/Play").set_active(false);
     frame({ended(600, 360)});
-    frame({});
     EXPECT_TRUE(chosen().empty());
 }
 
 TEST_F(UiTouchTest, ButtonMadeNonInteractableDuringThePressIsNotClicked) {
     frame({began(600, 360)});
-    world.component<Button>("Canvas/Play").interactable = false;
+    component<Button>("Canvas/Play").interactable = false;
     frame({ended(600, 360)});
-    frame({});
     EXPECT_TRUE(chosen().empty());
 }
 
 TEST_F(UiTouchTest, TapFocusesTheFieldWhichThenTakesTyping) {
     tap(640, 510);
-    ASSERT_EQ(router.focused(), &name_field());
+    ASSERT_EQ(focused(), &name_field());
     EXPECT_TRUE(name_field().focused);
-    router.type("Anne", 0);
-    router.type("", 1);
-    router.type("ie", 0);
+    type("Anne");
+    type("", 1);
+    type("ie");
     EXPECT_EQ(name_field().text, "Annie");
+    type("xy", 2);
+    EXPECT_EQ(name_field().text, "Annxy") << "the backspaces of a frame come before its text";
     EXPECT_TRUE(chosen().empty()) << "a field is no button";
 }
 
 TEST_F(UiTouchTest, TouchElsewhereOrEnterUnfocuses) {
     tap(640, 510);
     frame({began(100, 100)});
-    EXPECT_EQ(router.focused(), nullptr);
+    EXPECT_EQ(focused(), nullptr);
     EXPECT_FALSE(name_field().focused);
-    router.type("x", 0);
+    type("x");
     EXPECT_EQ(name_field().text, "") << "typing without focus goes nowhere";
 
     tap(640, 510);
-    router.unfocus();
+    type("Al", 0, true);
+    EXPECT_EQ(name_field().text, "Al") << "what came with the Enter still counts";
+    EXPECT_FALSE(name_field().focused);
+    EXPECT_EQ(focused(), nullptr);
+}
+
+TEST_F(UiTouchTest, TypingReachesTheFieldFocusedAsItWasTyped) {
+    tap(640, 510);
+    TypedText& t = world.engine->typed_text();
+    t.utf8 = "Jo";
+    frame({began(600, 360)});  // the same frame takes the focus away
+    EXPECT_EQ(name_field().text, "Jo");
     EXPECT_FALSE(name_field().focused);
 }
 
 TEST_F(UiTouchTest, TapOnAButtonWhileTypingUnfocusesAndClicks) {
     tap(640, 510);
     tap(600, 360);
-    frame({});
     EXPECT_FALSE(name_field().focused);
     EXPECT_EQ(chosen(), (std::vector<std::int32_t>{7}));
 }
 
 TEST_F(UiTouchTest, FieldThatGoesInactiveLosesFocus) {
     tap(640, 510);
-    world.find("Canvas/Name").set_active(false);
-    EXPECT_EQ(router.focused(), nullptr);
+    find("Canvas/Name").set_active(false);
+    EXPECT_EQ(focused(), nullptr);
     EXPECT_FALSE(name_field().focused);
 }
 
 TEST_F(UiTouchTest, FieldFocusedBySceneDataTakesTyping) {
     name_field().focused = true;
-    frame({});
-    ASSERT_EQ(router.focused(), &name_field());
-    router.type("Bo", 0);
+    type("Bo");
     EXPECT_EQ(name_field().text, "Bo");
+    EXPECT_EQ(focused(), &name_field());
 }
 
-TEST_F(UiTouchTest, SceneSwitchForgetsPressesAndFocus) {
-    ASSERT_TRUE(world.add_scene(R"({"name": "Other", "buildIndex": 1, "objects": [{"name": "Empty"}]})"));
+TEST_F(UiTouchTest, PressQueuedBetweenFramesIsServedBeforeThatFramesTouches) {
+    world.engine->queue_click(component<Button>("Popup/Ok"));
+    frame({began(600, 360)});
+    EXPECT_EQ(chosen(), (std::vector<std::int32_t>{11}));
+    frame({ended(600, 360)});
+    EXPECT_EQ(chosen(), (std::vector<std::int32_t>{11, 7}));
+}
+
+TEST_F(UiTouchTest, SceneSwitchForgetsPressesFocusAndQueuedClicks) {
+    world.add_scene(R"({"name": "Other", "buildIndex": 1, "objects": [{"name": "Empty"}]})");
     tap(640, 510);
     frame({began(600, 360)});
+    world.engine->queue_click(component<Button>("Canvas/Play"));
     world.engine->load("Other");
     world.engine->run_frame(1.0f / 60.0f);
     // Under the sanitizer build this would catch a read of the old scene.
-    EXPECT_EQ(router.focused(), nullptr);
+    EXPECT_EQ(focused(), nullptr);
     frame({ended(600, 360)});
-    router.type("x", 2);
+    type("x", 2);
     SUCCEED();
 }
 
 }  // namespace
-}  // namespace ga::gfx
+}  // namespace ga

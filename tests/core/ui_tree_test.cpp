@@ -3,22 +3,25 @@
 #include <string>
 #include <vector>
 
-#include "engine/render_gl/ui_tree.hpp"
+#include "support/case_name.hpp"
+#include "engine/core/ui_tree.hpp"
 #include "platform/scenes.hpp"
 #include "platform/ui.hpp"
-#include "scene_fixture.hpp"
-#include "support/case_name.hpp"
+#include "support/test_world.hpp"
 #include "ui_scene.hpp"
 
-namespace ga::gfx {
+namespace ga {
 namespace {
 
 class UiTreeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(world.add_scene(test::kUiScene));
+        world.registry.add<test::ChoiceRecorder>();
+        world.add_scene(test::kUiScene);
+        world.start();
         scene = &world.load("Menu");
     }
+    Object& find(std::string_view path) { return *scene->find(path); }
     std::vector<std::string> paths() {
         tree.build(*scene, {1280, 720});
         std::vector<std::string> out;
@@ -31,8 +34,8 @@ protected:
         return h.handler != nullptr ? h.handler->path() : "";
     }
 
-    test::SceneFixture world;
-    Scene* scene = nullptr;
+    test::TestWorld world;
+    SceneImpl* scene = nullptr;
     UiTree tree;
 };
 
@@ -45,8 +48,8 @@ TEST_F(UiTreeTest, CanvasesBySortOrderThenParentsBeforeChildren) {
 }
 
 TEST_F(UiTreeTest, InactiveObjectsAndDisabledCanvasesAreLeftOut) {
-    world.find("Canvas/Locked").set_active(false);
-    world.find("Popup").get_component<Canvas>()->set_enabled(false);
+    find("Canvas/Locked").set_active(false);
+    find("Popup").get_component<Canvas>()->set_enabled(false);
     const std::vector<std::string> p = paths();
     for (const char* gone : {"Canvas/Locked", "Canvas/Hidden", "Canvas/Hidden/Inner", "Popup", "Popup/Ok"}) {
         EXPECT_EQ(std::count(p.begin(), p.end(), gone), 0) << gone;
@@ -96,4 +99,4 @@ INSTANTIATE_TEST_SUITE_P(Ui, UiHitTest, ::testing::ValuesIn(kHits),
                          test::CaseName{});
 
 }  // namespace
-}  // namespace ga::gfx
+}  // namespace ga

@@ -3,14 +3,14 @@
 #include <optional>
 #include <string>
 
-#include "engine/render_gl/ui_layout.hpp"
-#include "engine/render_gl/ui_tree.hpp"
+#include "support/case_name.hpp"
+#include "engine/core/ui_layout.hpp"
+#include "engine/core/ui_tree.hpp"
 #include "platform/scenes.hpp"
 #include "platform/ui.hpp"
-#include "scene_fixture.hpp"
-#include "support/case_name.hpp"
+#include "support/test_world.hpp"
 
-namespace ga::gfx {
+namespace ga {
 namespace {
 
 struct ScaleCase {
@@ -51,32 +51,33 @@ struct LayoutCase {
     const char* name;
     Vec2 screen;
     float match;
-    UiRectSpec rect;
+    UiRectLayout rect;
     Vec2 local_offset;
     Vec2 local_scale;
-    std::optional<UiRectSpec> parent;
+    std::optional<UiRectLayout> parent;
     Vec2 parent_scale;
     UiBox expected;
 };
 
-constexpr UiRectSpec kCentre100{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}};
-constexpr UiRectSpec kTopRightBadge{{1, 1}, {1, 1}, {1, 1}, {-30, -24}, {220, 60}};
-constexpr UiRectSpec kFill{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
-constexpr UiRectSpec kInset{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -20}};
-constexpr UiRectSpec kBottomLeft{{0, 0}, {0, 0}, {0, 0}, {10, 20}, {200, 50}};
-constexpr UiRectSpec kTopBar{{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 80}};
-constexpr UiRectSpec kPanel{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}};
-constexpr UiRectSpec kPanelCorner{{0, 1}, {0, 1}, {0, 1}, {10, -10}, {50, 50}};
+constexpr UiRectLayout kCentre100{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}};
+constexpr UiRectLayout kTopRightBadge{{1, 1}, {1, 1}, {1, 1}, {-30, -24}, {220, 60}};
+constexpr UiRectLayout kFill{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
+constexpr UiRectLayout kInset{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -20}};
+constexpr UiRectLayout kBottomLeft{{0, 0}, {0, 0}, {0, 0}, {10, 20}, {200, 50}};
+constexpr UiRectLayout kTopBar{{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 80}};
+constexpr UiRectLayout kPanel{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}};
+constexpr UiRectLayout kPanelCorner{{0, 1}, {0, 1}, {0, 1}, {10, -10}, {50, 50}};
 
 class UiLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(UiLayoutTest, PixelBoxAtScreenSize) {
     const LayoutCase& c = GetParam();
-    test::SceneFixture world;
-    ASSERT_TRUE(world.add_scene(R"({"name": "L", "buildIndex": 0, "objects": [
-        {"name": "Canvas", "components": [{"type": "Canvas"}]}]})"));
-    Scene& scene = world.load("L");
-    Object& canvas_object = world.find("Canvas");
+    test::TestWorld world;
+    world.add_scene(R"({"name": "L", "buildIndex": 0, "objects": [
+        {"name": "Canvas", "components": [{"type": "Canvas"}]}]})");
+    world.start();
+    SceneImpl& scene = world.load("L");
+    Object& canvas_object = *scene.find("Canvas");
     canvas_object.get_component<Canvas>()->matchWidthOrHeight = c.match;
 
     Object* parent = &canvas_object;
@@ -144,4 +145,4 @@ INSTANTIATE_TEST_SUITE_P(Ui, UiLayoutTest, ::testing::ValuesIn(kLayouts),
                          test::CaseName{});
 
 }  // namespace
-}  // namespace ga::gfx
+}  // namespace ga
