@@ -53,7 +53,7 @@ void HeadlessMatch::back_to_menu() {
 
 void HeadlessMatch::steer() {
     if (Scene* s = game_->active_scene(); s && s->build_index() == 1) {
-        Autopilot::steer(*s, engine().screen_size(), finger_);
+        pilot_.steer(*s, engine().screen_size(), kFrameSeconds, finger_);
     } else {
         finger_.release();
     }

@@ -63,6 +63,7 @@ public:
 private:
     std::unique_ptr<GameInstance> game_;
     HeldTouch finger_;
+    Autopilot pilot_;
     std::int32_t next_arena_ = 0;
     std::int64_t frames_in_match_ = 0;
 };

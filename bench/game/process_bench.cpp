@@ -3,7 +3,10 @@
 //    match, run one frame): process start, reading and checking the assets,
 //    the clips' names and lengths (nothing synthesised), a fresh store, the
 //    match set-up with its navigation bake, the first frame, and exit.
-//  - PeakMemory: `grabarena simulate --matches 20 --seed 1`.
+//  - PeakMemory: `grabarena simulate --matches 20 --seed 1 --jobs 1`.
+//  - MemoryPerEngine: the same 40 matches at --jobs 1 and --jobs 8; each
+//    worker has an engine and a store of its own, and per_engine_MB is
+//    (peak at 8 - peak at 1) / 7.
 // The counter max_rss_MB is the game process's peak resident memory.
 // Iteration time is wall time from spawn to reaped. Peak memory comes from
 // one more run under /usr/bin/time: a child spawned from this (large)
@@ -120,7 +123,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3);
 
 void BM_PeakMemory(benchmark::State& state) {
-    const std::vector<std::string> args = {"simulate", "--matches", "20", "--seed", "1"};
+    const std::vector<std::string> args = {"simulate", "--matches", "20", "--seed", "1", "--jobs", "1"};
     TimingSamples wall;
     for (auto _ : state) {
         const ChildRun run = run_game(args);
@@ -134,6 +137,25 @@ void BM_PeakMemory(benchmark::State& state) {
     report_child(state, wall, args);
 }
 BENCHMARK(BM_PeakMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
+
+void BM_MemoryPerEngine(benchmark::State& state) {
+    auto args = [](const char* jobs) {
+        return std::vector<std::string>{"simulate", "--matches", "40", "--seed", "1", "--jobs", jobs};
+    };
+    double one = -1.0, eight = -1.0;
+    for (auto _ : state) {
+        one = peak_memory_mb(args("1"));
+        eight = peak_memory_mb(args("8"));
+        if (one < 0.0 || eight < 0.0) {
+            state.SkipWithError("grabarena simulate failed, or /usr/bin/time is missing");
+            break;
+        }
+    }
+    state.counters["jobs1_rss_MB"] = one;
+    state.counters["jobs8_rss_MB"] = eight;
+    state.counters["per_engine_MB"] = (eight - one) / 7.0;
+}
+BENCHMARK(BM_MemoryPerEngine)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace
 }  // namespace ga::bench

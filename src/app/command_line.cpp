@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "app/autopilot.hpp"
 #include "app/frame_time_option.hpp"
 
 namespace ga {
@@ -26,6 +27,48 @@ bool parse_size(const std::string& s, Vec2& out) {
     return true;
 }
 
+// "all", or item numbers from 0 to `last` separated by commas, each once.
+bool parse_item_list(const std::string& s, std::int32_t last, std::vector<std::int32_t>& out) {
+    out.clear();
+    if (s == "all") {
+        for (std::int32_t i = 0; i <= last; ++i) out.push_back(i);
+        return true;
+    }
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t comma = s.find(',', at);
+        std::int32_t n = 0;
+        if (!parse_number(s.substr(at, comma == std::string::npos ? std::string::npos : comma - at), n) || n < 0 ||
+            n > last)
+            return false;
+        for (std::int32_t seen : out)
+            if (seen == n) return false;
+        out.push_back(n);
+        if (comma == std::string::npos) return true;
+        at = comma + 1;
+    }
+}
+
+// "all", or strategy names separated by commas, each once.
+bool parse_strategy_list(const std::string& s, std::vector<std::string>& out) {
+    out.clear();
+    if (s == "all") {
+        for (Strategy k : kStrategies) out.emplace_back(strategy_name(k));
+        return true;
+    }
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t comma = s.find(',', at);
+        std::string name = s.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        if (!strategy_from_name(name)) return false;
+        for (const std::string& seen : out)
+            if (seen == name) return false;
+        out.push_back(std::move(name));
+        if (comma == std::string::npos) return true;
+        at = comma + 1;
+    }
+}
+
 }  // namespace
 
 const char* usage_text() {
@@ -34,11 +77,19 @@ const char* usage_text() {
            "            [--screenshot FILE --frames N]         play in a window\n"
            "  grabarena script FILE [--data-dir DIR] [--seed N] [--size WxH]\n"
            "                                                   run a scenario headless\n"
-           "  grabarena simulate [--matches N] [--seed S] [--arena A] [--kind K]\n"
-           "            [--json] [--frame-time SECONDS]        play matches headless\n"
+           "  grabarena simulate [--matches N] [--first K] [--seed S] [--jobs N]\n"
+           "            [--arena LIST] [--kind LIST] [--tool LIST] [--autopilot LIST]\n"
+           "            [--report DIR] [--json] [--frame-time SECONDS]\n"
+           "                                                   play matches headless\n"
            "  grabarena --version | --help\n"
            "common: --assets DIR (the game's data; found automatically)\n"
            "        --ads-config FILE (the local ad service's settings; default assets/ads.json)\n"
+           "simulate: LIST is \"all\" or numbers with commas (arenas and kinds 0-19, tools\n"
+           "  0-11); --autopilot chase|flee|idle|wander, several with commas, or all;\n"
+           "  matches cycle through every combination; --first K starts at match K (one\n"
+           "  match replays alone: --seed S --first K --matches 1); --jobs N worker\n"
+           "  threads (default one a core); --report DIR writes matches.csv, summary.csv,\n"
+           "  charts and report.md\n"
            "script steps, one JSON object a line (see the README):\n"
            "  prefs, print_prefs, seed, load, frames, dump, dump_component,\n"
            "  touch {x, y, phase}, release, press PATH, type PATH + text, move, set_active,\n"
@@ -114,14 +165,44 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
                 return std::nullopt;
             }
             (a == "--frames" ? cl.frames : cl.matches) = n;
-        } else if (a == "--arena" || a == "--kind") {
-            std::int32_t n = 0;
+        } else if (a == "--first") {
+            std::int64_t n = 0;
             if (!(v = value(a))) return std::nullopt;
-            if (!parse_number(*v, n) || n < 0 || n > 19) {
-                error = a + " takes an item number from 0 to 19";
+            if (!parse_number(*v, n) || n < 1) {
+                error = "--first takes a match number from 1";
                 return std::nullopt;
             }
-            (a == "--arena" ? cl.arena : cl.kind) = n;
+            cl.first = n;
+        } else if (a == "--jobs") {
+            int n = 0;
+            if (!(v = value(a))) return std::nullopt;
+            if (!parse_number(*v, n) || n < 1 || n > 1024) {
+                error = "--jobs takes a number of threads from 1 to 1024";
+                return std::nullopt;
+            }
+            cl.jobs = n;
+        } else if (a == "--arena" || a == "--kind" || a == "--tool") {
+            const bool tool = a == "--tool";
+            if (!(v = value(a))) return std::nullopt;
+            std::vector<std::int32_t>& list = a == "--arena" ? cl.arenas : a == "--kind" ? cl.kinds : cl.tools;
+            if (!parse_item_list(*v, tool ? 11 : 19, list)) {
+                error = a + " takes all or item numbers from 0 to " + (tool ? "11" : "19") +
+                        ", each once, with commas (e.g. 0,3,7), not \"" + *v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--autopilot") {
+            if (!(v = value(a))) return std::nullopt;
+            if (!parse_strategy_list(*v, cl.autopilots)) {
+                error = "--autopilot takes all or chase, flee, idle, wander, each once, with commas, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--report") {
+            if (!(v = value(a))) return std::nullopt;
+            if (v->empty()) {
+                error = "--report needs a non-empty value";
+                return std::nullopt;
+            }
+            cl.report_dir = *v;
         } else if (a == "--frame-time") {
             double t = 0.0;
             if (!(v = value(a))) return std::nullopt;
@@ -137,6 +218,11 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
         }
     }
     if (!cl.screenshot.empty() && cl.frames <= 0) cl.frames = 1;
+    if (cl.data_dir && cl.jobs && *cl.jobs > 1 && cl.command == CommandLine::Command::simulate) {
+        // The matches chain through that one store.
+        error = "--jobs " + std::to_string(*cl.jobs) + " cannot share --data-dir's one store: drop one of them";
+        return std::nullopt;
+    }
     return cl;
 }
 

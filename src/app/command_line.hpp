@@ -25,8 +25,13 @@ struct CommandLine {
     std::int64_t frames = 0;
     // simulate
     std::int64_t matches = 10;
-    std::optional<std::int32_t> arena;
-    std::optional<std::int32_t> kind;
+    std::int64_t first = 1;
+    std::vector<std::int32_t> arenas;  // empty: every arena (`all`)
+    std::vector<std::int32_t> kinds;   // empty: the store's selection
+    std::vector<std::int32_t> tools;   // empty: the store's selection
+    std::vector<std::string> autopilots;  // strategy names, checked
+    std::optional<int> jobs;           // empty: one a core
+    std::optional<std::filesystem::path> report_dir;
     bool json = false;
     std::optional<float> frame_time;
 };

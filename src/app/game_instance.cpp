@@ -8,6 +8,7 @@
 
 #include "app/game_components.hpp"
 #include "engine/prefs_file/file_prefs_store.hpp"
+#include "engine/prefs_file/memory_prefs.hpp"
 #include "engine/prefs_file/posix_files.hpp"
 #include "engine/audio_openal/clip_library.hpp"
 #include "engine/core/scene_impl.hpp"
@@ -67,22 +68,26 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
 
     pictures::register_pictures(g->assets_, assets / "pictures", options.pictures, g->log_);
 
-    if (options.data_dir) {
-        g->data_dir_ = *options.data_dir;
-    } else if (options.temporary_data) {
-        if (!make_temporary_dir(g->data_dir_)) {
-            error = "cannot make a temporary data directory";
-            return nullptr;
-        }
-        g->remove_data_dir_ = true;
+    if (options.memory_store) {
+        g->memory_prefs_ = std::make_unique<MemoryPrefs>();
     } else {
-        g->data_dir_ = FilePrefsStore::default_data_dir();
+        if (options.data_dir) {
+            g->data_dir_ = *options.data_dir;
+        } else if (options.temporary_data) {
+            if (!make_temporary_dir(g->data_dir_)) {
+                error = "cannot make a temporary data directory";
+                return nullptr;
+            }
+            g->remove_data_dir_ = true;
+        } else {
+            g->data_dir_ = FilePrefsStore::default_data_dir();
+        }
+        // Private from the start (0700), so the log made next is never briefly
+        // readable by others; a failure here is the store's to report.
+        (void)prefs_file::make_private_directories(g->data_dir_);
+        g->log_.set_file(g->data_dir_ / "grabarena.log");
+        g->prefs_ = std::make_unique<FilePrefsStore>(g->data_dir_, g->log_);
     }
-    // Private from the start (0700), so the log made next is never briefly
-    // readable by others; a failure here is the store's to report.
-    (void)prefs_file::make_private_directories(g->data_dir_);
-    g->log_.set_file(g->data_dir_ / "grabarena.log");
-    g->prefs_ = std::make_unique<FilePrefsStore>(g->data_dir_, g->log_);
 
     const std::uint64_t seed = options.seed ? *options.seed
                                             : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -92,7 +97,7 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
         seed, g->log_);
 
     EngineConfig config;
-    config.prefs = g->prefs_.get();
+    config.prefs = g->prefs_ ? static_cast<Prefs*>(g->prefs_.get()) : g->memory_prefs_.get();
     config.log = &g->log_;
     config.registry = &g->registry_;
     config.assets = &g->assets_;
@@ -106,8 +111,7 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
     config.seed = seed;
     g->owned_engine_ = std::make_unique<Engine>(config);
     g->engine_ = g->owned_engine_.get();
-    FilePrefsStore* store = g->prefs_.get();
-    g->engine_->set_end_of_frame_hook([store] { store->flush(); });
+    if (FilePrefsStore* store = g->prefs_.get()) g->engine_->set_end_of_frame_hook([store] { store->flush(); });
 
     if (std::string bad = g->engine_->validate_assets(); !bad.empty()) {
         error = bad;

@@ -25,11 +25,15 @@
 namespace ga {
 
 class FilePrefsStore;
+class MemoryPrefs;
 
 struct GameOptions {
     std::filesystem::path assets_dir;         // empty: the default (see find_assets_dir)
     std::optional<std::filesystem::path> data_dir;  // --data-dir
     bool temporary_data = false;              // a fresh store in a temporary directory
+    // A store in memory only, no data directory and no log file (simulate's
+    // workers); wins over the two above.
+    bool memory_store = false;
     std::optional<std::uint64_t> seed;        // --seed; else from the clock
     Vec2 screen{1280.0f, 720.0f};
     AudioMode audio = AudioMode::silent;
@@ -90,6 +94,8 @@ public:
     LocalAdService* ads() { return ads_; }
     const ComponentRegistry& registry() const { return engine_->registry(); }
     const std::filesystem::path& data_dir() const { return data_dir_; }
+    // The store, when it lives in memory only (GameOptions::memory_store); else null.
+    MemoryPrefs* memory_store() { return memory_prefs_.get(); }
 
 private:
     GameInstance() = default;
@@ -100,6 +106,7 @@ private:
     std::filesystem::path data_dir_;
     bool remove_data_dir_ = false;
     std::unique_ptr<FilePrefsStore> prefs_;
+    std::unique_ptr<MemoryPrefs> memory_prefs_;
     GameAudio audio_;
     std::shared_ptr<LocalAdService> own_ads_;  // shared with the engine
     LocalAdService* ads_ = nullptr;

@@ -1,6 +1,10 @@
 // grabarena: play in a window, run a scenario, or simulate matches.
+#include <atomic>
+#include <chrono>
+#include <signal.h>
 #include <cstdio>
 #include <iostream>
+#include <thread>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -8,6 +12,7 @@
 #include "app/command_line.hpp"
 #include "app/game_instance.hpp"
 #include "app/play_window.hpp"
+#include "app/progress_line.hpp"
 #include "app/scenario_runner.hpp"
 #include "app/simulation.hpp"
 #include "app/text_file.hpp"
@@ -44,16 +49,50 @@ int run_script(const ga::CommandLine& cl) {
     return runner.run(in, cl.script_file);
 }
 
+// Ctrl-C during simulate: the workers finish the match they are playing.
+std::atomic<bool> g_interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+void on_interrupt(int) { g_interrupted.store(true, std::memory_order_relaxed); }
+
 int run_simulate(const ga::CommandLine& cl) {
-    auto game = make_headless_game(cl);
-    if (!game) return 1;
     ga::SimulationOptions sim;
     sim.matches = cl.matches;
-    sim.arena = cl.arena;
-    sim.kind = cl.kind;
+    sim.first = cl.first;
+    // Without --seed a batch still has one seed, printed with the summary,
+    // so any of its matches can be played again.
+    sim.seed = cl.seed ? *cl.seed
+                       : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    sim.arenas = cl.arenas;
+    sim.kinds = cl.kinds;
+    sim.tools = cl.tools;
+    if (!cl.autopilots.empty()) {
+        sim.strategies.clear();
+        for (const std::string& name : cl.autopilots) sim.strategies.push_back(*ga::strategy_from_name(name));
+    }
     sim.json = cl.json;
     if (cl.frame_time) sim.frame_time = *cl.frame_time;
-    ga::Simulation simulation(*game, sim);
+    // --data-dir: the matches chain through that one store, on this thread.
+    sim.fresh_stores = !cl.data_dir;
+    sim.jobs = cl.data_dir ? 1 : cl.jobs ? *cl.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    sim.report_dir = cl.report_dir;
+    sim.progress = ga::ProgressLine::terminal_stderr();
+    sim.stop = &g_interrupted;
+
+    ga::GameMaker make_game = [&cl](std::string& error) -> std::unique_ptr<ga::GameInstance> {
+        ga::GameOptions options;
+        options.assets_dir = cl.assets_dir;
+        options.data_dir = cl.data_dir;
+        options.memory_store = !cl.data_dir;
+        options.seed = 0;  // every match reseeds
+        if (cl.size) options.screen = *cl.size;
+        return ga::GameInstance::create(options, error);
+    };
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    ga::Simulation simulation(std::move(make_game), sim);
     return simulation.run(std::cout);
 }
 

@@ -122,17 +122,19 @@ INSTANTIATE_TEST_SUITE_P(FrameTimes, FrameTimeRule,
 // same seed gives the same matches as asking for 0.25 s outright.
 TEST(SimulateFrameTime, OneSecondFramesPlayLikeQuarterSecondOnesAndWin) {
     auto play = [](float frame_time) {
-        GameOptions options;
-        options.temporary_data = true;
-        options.seed = 3;
-        std::string error;
-        auto game = GameInstance::create(options, error);
-        EXPECT_TRUE(game) << error;
         SimulationOptions sim;
         sim.matches = 6;
+        sim.seed = 3;
         sim.frame_time = frame_time;
         std::ostringstream out;
-        Simulation(*game, sim).run(out);
+        Simulation(
+            [](std::string& error) {
+                GameOptions options;
+                options.memory_store = true;
+                return GameInstance::create(options, error);
+            },
+            sim)
+            .run(out);
         return out.str();
     };
     const std::string one_second = play(1.0f);

@@ -119,6 +119,15 @@ TEST_P(HelpPromptTest, NoPromptWhileThePlayersCharacterIsOff) {
     EXPECT_EQ(text(), kOpeningText);
 }
 
+// Hiding the panel must not end the sequences that hide and show it: the
+// component sits outside the panel, on an object nothing switches off.
+TEST_P(HelpPromptTest, LivesOutsideThePanelItHides) {
+    EXPECT_FALSE(help().object().is_self_or_descendant_of(*help()._inGameHelp));
+    run_to(16);
+    ASSERT_FALSE(shown());
+    EXPECT_TRUE(help().object().active_in_hierarchy());
+}
+
 INSTANTIATE_TEST_SUITE_P(FramesPerSecond, HelpPromptTest, ::testing::Values(60, 30),
                          [](const auto& p) { return "At" + std::to_string(p.param) + "Fps"; });
 

@@ -77,8 +77,8 @@ public:
     bool over() { return world_.director()._statsWindow->active_self(); }
 
     void step() {
-        Autopilot::steer(*world_.engine->scene(), world_.engine->screen_size(), finger_);
         FrameInput input;
+        pilot_.steer(*world_.engine->scene(), world_.engine->screen_size(), input.dt, finger_);
         input.touches = finger_.next_frame();
         game_.step(input);
     }
@@ -99,6 +99,7 @@ private:
     MatchWorld world_;
     GameInstance game_{*world_.engine};
     HeldTouch finger_;
+    Autopilot pilot_;
 };
 
 // A minute and a half: the autopilot ends a match on these seeds well within it.

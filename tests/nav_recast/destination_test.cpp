@@ -86,6 +86,29 @@ TEST_F(NavWorldTest, AnAgentSentFarBeyondTheEdgeWalksToIt) {
     EXPECT_LE(ga::distance(world.position(id), {kEdge, 0.0f, 0.5f}), kEdgeSlack + 0.1f);
 }
 
+// A finger held down sends a new end every physics step, mostly within the
+// polygon the walk already ends on; the walk keeps going and ends at the
+// last one, and each new end waits for the next update like any request.
+TEST_F(NavWorldTest, AnEndSentAgainEveryStepIsFollowedAndPendingUntilTheUpdate) {
+    bake(floor_with_box());
+    const AgentId id = world.add_agent({-6.0f, 0.0f, -6.0f}, {});
+    ga::Vec3 end{6.0f, 0.0f, 6.0f};
+    ASSERT_TRUE(world.set_destination(id, end));
+    for (int i = 0; i < 300; ++i) {
+        end = {6.0f - 0.01f * static_cast<float>(i), 0.0f, 6.0f};
+        ASSERT_TRUE(world.set_destination(id, end));
+        ASSERT_TRUE(world.path_pending(id)) << "step " << i;
+        world.update(kFrame);
+        ASSERT_FALSE(world.path_pending(id)) << "step " << i;
+    }
+    run(10.0f);
+    EXPECT_LE(ga::distance(world.position(id), end), 0.05f);
+    // Round the box to its far side: a new end in another polygon plans anew.
+    ASSERT_TRUE(world.set_destination(id, {-6.0f, 0.0f, -6.0f}));
+    run(12.0f);
+    EXPECT_LE(ga::distance(world.position(id), {-6.0f, 0.0f, -6.0f}), 0.05f);
+}
+
 TEST_F(NavWorldTest, WithoutAMeshNoTargetNamesAPoint) {
     EXPECT_FALSE(world.destination_point({0.0f, 0.0f, 0.0f}));
 }

@@ -35,9 +35,11 @@ protected:
     void SetUp() override {
         const ScreenSize s = GetParam();
         GA_OPEN_TEST_WINDOW(window, s.w, s.h);
+        // Skipped only when the display is known to be too small: a size that
+        // does not fit would read back pixels the screen does not have.
         SDL_Rect bounds{};
-        if (SDL_GetDisplayBounds(0, &bounds) != 0 || bounds.w < s.w || bounds.h < s.h)
-            GTEST_SKIP() << s.w << "x" << s.h << " does not fit this display";
+        if (SDL_GetDisplayBounds(0, &bounds) == 0 && (bounds.w < s.w || bounds.h < s.h))
+            GTEST_SKIP() << s.w << "x" << s.h << " does not fit this display (" << bounds.w << "x" << bounds.h << ")";
         std::string error;
         renderer = std::make_unique<gfx::GlRenderer>();
         ASSERT_TRUE(renderer->init(error)) << error;

@@ -71,8 +71,9 @@ public:
     // One frame of `dt` seconds: everything from the scene switch to the
     // after-frame steps and the preference flush. Input for the frame must
     // be in input() and typed_text() already; rendering is the caller's. A
-    // frame longer than FrameTime::kMaxDelta plays as that long; a time that
-    // is not a positive number plays as 0.
+    // frame longer than FrameTime::kMaxDelta plays as that long. `dt` must
+    // be a finite positive number: checked builds stop at any other; without
+    // checks, +infinity plays as kMaxDelta and any other as 0.
     void run_frame(float dt);
 
     // What was typed for the coming frame; its UI step hands it to the
@@ -96,6 +97,14 @@ public:
     const audio::ClipData* clip_data(const AudioClip* clip) const;
     const BackendFactory& backends() const { return config_.backends; }
     void reseed(std::uint64_t seed) { random_.reseed(seed); }
+    // The frame clock back at zero (time, frame count and where the physics
+    // steps fall between frames), as a fresh engine starts: a match started
+    // after this plays the same whatever this engine ran before. Call
+    // between frames.
+    void restart_clock() {
+        time_ = {};
+        physics_time_ = 0.0;
+    }
 
     // Builds every scene into a scratch scene and every template into its
     // kept prototype, without running any step, to report broken data

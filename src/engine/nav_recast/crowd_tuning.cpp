@@ -30,9 +30,13 @@ AgentParams sanitized(const AgentParams& p) {
 //    one before the next update: the largest radius the crowd is sized for
 //    plus a quarter unit of travel. (The crowd also gathers navmesh wall
 //    segments within this range every frame; a small range keeps that cheap.)
-//  - Anticipated turns and both path optimisations keep routes short and
-//    smooth; their cost is small next to the corner search and the surface
-//    moves every agent needs anyway.
+//  - Anticipated turns keep routes smooth. Neither path optimisation is
+//    worth its cost here: the visibility one casts a ray along the mesh for
+//    every agent every update, the topology one re-plans each corridor's
+//    head twice a second, and both only shorten routes that the bots'
+//    3.5 s wanders and the player's finger replace long before it shows.
+//    Without them a match frame costs 10 % fewer instructions (callgrind,
+//    200 simulated matches).
 dtCrowdAgentParams crowd_agent_params(const AgentParams& p) {
     dtCrowdAgentParams c{};
     c.radius = p.radius;
@@ -42,7 +46,7 @@ dtCrowdAgentParams crowd_agent_params(const AgentParams& p) {
     c.collisionQueryRange = p.radius + kCrowdMaxAgentRadius + 0.25f;
     c.pathOptimizationRange = p.radius * 30.0f;
     c.separationWeight = 0.0f;
-    c.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    c.updateFlags = DT_CROWD_ANTICIPATE_TURNS;
     c.obstacleAvoidanceType = 0;
     c.queryFilterType = 0;
     return c;

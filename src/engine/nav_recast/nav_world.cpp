@@ -1,5 +1,7 @@
 #include "engine/nav_recast/nav_world.hpp"
 
+#include <DetourCommon.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -67,6 +69,9 @@ struct NavWorld::State {
         bool held = false;
         bool held_since_update = false;
         std::optional<ga::Vec3> target_after_hold;  // a walk asked for while held
+        // Its walk's end slid within the polygon it ends on since the last
+        // update: pending until then, like a request the crowd serves there.
+        bool target_slid = false;
     };
 
     NavMeshPtr mesh;
@@ -115,6 +120,7 @@ struct NavWorld::State {
     }
 
     void leave_crowd(Agent& a) {
+        a.target_slid = false;
         if (a.crowd_index >= 0) {
             a.waiting_position = position_of(a);
             crowd->removeAgent(a.crowd_index);
@@ -135,7 +141,7 @@ struct NavWorld::State {
         return detail::horizontally_nearest(*query, target, filter);
     }
 
-    bool request_target(const Agent& a, const ga::Vec3& target) {
+    bool request_target(Agent& a, const ga::Vec3& target) {
         if (a.crowd_index < 0) {
             return false;
         }
@@ -144,6 +150,19 @@ struct NavWorld::State {
             return false;
         }
         const float at[3] = {hit->point.x, hit->point.y, hit->point.z};
+        // A walk under way whose end only slides within the polygon it
+        // already ends on keeps its corridor: the path found for it still
+        // leads there. (The crowd would plan the whole path again, and a
+        // steering finger asks every physics step.)
+        if (dtCrowdAgent* c = editable_crowd_agent(a); c != nullptr && c->targetState == DT_CROWDAGENT_TARGET_VALID &&
+                                                        !c->targetReplan && !c->partial && c->targetRef == hit->ref &&
+                                                        c->corridor.getLastPoly() == hit->ref) {
+            if (c->corridor.moveTargetPosition(at, query.get(), crowd->getFilter(0))) {
+                dtVcopy(c->targetPos, c->corridor.getTarget());
+                a.target_slid = true;
+                return true;
+            }
+        }
         return crowd->requestMoveTarget(a.crowd_index, hit->ref, at);
     }
 
@@ -309,7 +328,7 @@ bool NavWorld::path_pending(AgentId id) const {
         return a->target_after_hold.has_value();
     }
     const dtCrowdAgent* c = a != nullptr ? state_->crowd_agent(*a) : nullptr;
-    return c != nullptr && is_pending(c->targetState);
+    return c != nullptr && (a->target_slid || is_pending(c->targetState));
 }
 
 bool NavWorld::has_path(AgentId id) const {
@@ -328,6 +347,7 @@ void NavWorld::stop(AgentId id) {
     State::Agent* a = state_->find(id);
     if (a != nullptr) {
         a->target_after_hold.reset();
+        a->target_slid = false;
     }
     if (a == nullptr || a->crowd_index < 0) {
         return;
@@ -405,6 +425,7 @@ void NavWorld::update(float dt) {
     s.crowd->update(dt, nullptr);
     for (State::Agent& a : s.agents) {
         a.held_since_update = false;
+        a.target_slid = false;
     }
 }
 
