@@ -52,6 +52,8 @@ TEST_F(AdScenario, AnswersHoldsReleasesAndThePlayersActionsShowInTheJournal) {
     auto interstitial = ads.create_interstitial(ads.settings().interstitial_unit_id);
     RewardedVideoAd& video = ads.rewarded_video();
 
+    // Held: this load and the menu's second banner request (the runner
+    // starts in landscape-left, so the second frame asks again, portrait way).
     ASSERT_EQ(script("{\"ads\": {\"answer\": \"hold\"}}\n"), 0) << err;
     interstitial->load();
     ASSERT_EQ(script("{\"frames\": 60}\n{\"ads\": {\"answer\": \"fill\"}}\n"), 0) << err;
@@ -70,7 +72,7 @@ TEST_F(AdScenario, AnswersHoldsReleasesAndThePlayersActionsShowInTheJournal) {
         << err;
     ASSERT_EQ(script("{\"frames\": 120}\n{\"ad\": \"close\"}\n{\"frames\": 1}\n{\"print_ads\": true}\n"), 0) << err;
     const std::string printed = out.str();
-    for (const std::string& entry : {"load " + interstitial->id(), std::string("release 1 fill"), "loaded " + interstitial->id(),
+    for (const std::string& entry : {"load " + interstitial->id(), std::string("release 2 fill"), "loaded " + interstitial->id(),
                                     "show " + interstitial->id(), "close " + interstitial->id(),
                                     "closed " + interstitial->id()})
         EXPECT_NE(printed.find("\"" + entry + "\""), std::string::npos) << entry << " in " << printed;

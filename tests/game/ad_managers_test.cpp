@@ -270,12 +270,13 @@ TEST_P(Banner, RequestsByOrientationAtMostTwiceAVisit) {
     auto service = make_service(log);
     MatchWorld world(1, nullptr, nullptr, service);
     world.prefs.set_int(std::string(keys::kEnableAds), 1);
+    // The menu scene's own banner manager; its first frame sees the first orientation.
     world.engine->input().set_orientation(c.frames.front());
     world.engine->load("01 StartMenu");
     world.frames(1);
-    auto& banner = world.engine->scene()->create_object("Ads").add_component<AdBannerManager>();
-    for (O o : c.frames) {
-        world.engine->input().set_orientation(o);
+    auto& banner = *world.engine->scene()->find_component<AdBannerManager>();
+    for (std::size_t i = 1; i < c.frames.size(); ++i) {
+        world.engine->input().set_orientation(c.frames[i]);
         world.frames(1);
     }
     JsonWriter w;
@@ -304,8 +305,6 @@ TEST(BannerOff, AdsOffMakesNoCallAndABannerOutsideTheMenuIsNeverMade) {
     MatchWorld world(1, nullptr, nullptr, service);
     world.prefs.set_int(std::string(keys::kEnableAds), 0);
     world.engine->load("01 StartMenu");
-    world.frames(1);
-    world.engine->scene()->create_object("Ads").add_component<AdBannerManager>();
     world.frames(3);
     JsonWriter off;
     service->write_json(off);
