@@ -7,13 +7,13 @@
 #include <unistd.h>
 
 #include "app/game_components.hpp"
-#include "engine/prefs_file/file_prefs_store.hpp"
-#include "engine/prefs_file/memory_prefs.hpp"
-#include "engine/prefs_file/posix_files.hpp"
 #include "engine/audio_openal/clip_library.hpp"
 #include "engine/core/scene_impl.hpp"
 #include "engine/nav_recast/recast_nav_backend.hpp"
 #include "engine/physics_bullet/bullet_collision_backend.hpp"
+#include "engine/prefs_file/file_prefs_store.hpp"
+#include "engine/prefs_file/memory_prefs.hpp"
+#include "engine/prefs_file/posix_files.hpp"
 
 namespace ga {
 

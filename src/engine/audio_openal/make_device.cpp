@@ -11,17 +11,14 @@ std::unique_ptr<Device> make_device(DeviceKind kind, Log& log, const OutputOptio
     std::string why;
     std::unique_ptr<Device> device;
     switch (kind) {
-    case DeviceKind::output:
-        device = OpenAlDevice::open_output(options, why);
-        break;
-    case DeviceKind::loopback: {
-        LoopbackFormat format;
-        format.max_voices = options.max_voices;
-        device = LoopbackDevice::open(format, why);
-        break;
-    }
-    case DeviceKind::silent:
-        return std::make_unique<NullDevice>();
+        case DeviceKind::output: device = OpenAlDevice::open_output(options, why); break;
+        case DeviceKind::loopback: {
+            LoopbackFormat format;
+            format.max_voices = options.max_voices;
+            device = LoopbackDevice::open(format, why);
+            break;
+        }
+        case DeviceKind::silent: return std::make_unique<NullDevice>();
     }
     if (device == nullptr) {
         log.error("audio: no output device (" + why + "); running silent");
