@@ -8,14 +8,17 @@
 # here for the engine's backends to compile against, but nothing links them
 # yet: the web build stops at the libraries.
 
-# Every file sees the stand-ins for what this libc++ lacks.
+# Every file sees the stand-ins for what this libc++ lacks. Its coroutines are
+# still std::experimental ones, which clang 14 warns it will stop taking.
 target_compile_options(ga_options INTERFACE
-    "SHELL:-include ${PROJECT_SOURCE_DIR}/src/platform/std_compat.hpp")
+    "SHELL:-include ${PROJECT_SOURCE_DIR}/src/platform/std_compat.hpp"
+    -Wno-deprecated-experimental-coroutine)
 
 # Pointing at /usr/include itself would shadow the sysroot's libc, so each
 # package gets a folder of its own holding a link to its headers.
 function(ga_web_headers target link_name system_dir)
-    set(dir ${CMAKE_BINARY_DIR}/web-headers/${target})
+    string(MAKE_C_IDENTIFIER ${target} folder)
+    set(dir ${CMAKE_BINARY_DIR}/web-headers/${folder})
     file(MAKE_DIRECTORY ${dir})
     file(CREATE_LINK ${system_dir} ${dir}/${link_name} SYMBOLIC)
     add_library(${target} INTERFACE IMPORTED GLOBAL)

@@ -69,7 +69,7 @@ std::to_chars_result shortest_to_chars(char* first, char* last, T value) {
     const char* p = sci;
     const bool negative = *p == '-';
     if (negative) ++p;
-    char digits[24];
+    char digits[24] = {};
     int nd = 0;
     for (; *p != 'e'; ++p) {
         if (*p != '.') digits[nd++] = *p;
@@ -97,10 +97,15 @@ std::to_chars_result shortest_to_chars(char* first, char* last, T value) {
         f_form[fn++] = '.';
         for (int i = 0; i < -exponent - 1; ++i) f_form[fn++] = '0';
         for (int i = 0; i < nd; ++i) f_form[fn++] = digits[i];
+    } else if (exponent >= nd - 1) {
+        // A whole number: fixed notation spells it out exactly, as %.0f does,
+        // even past the digits that identify it (2^62 is 4611686018427387904).
+        fn += static_cast<std::size_t>(
+            std::snprintf(f_form + fn, sizeof f_form - fn, "%.0f", static_cast<double>(negative ? -value : value)));
     } else {
-        for (int i = 0; i <= exponent || i < nd; ++i) {
+        for (int i = 0; i < nd; ++i) {
             if (i == exponent + 1) f_form[fn++] = '.';
-            f_form[fn++] = i < nd ? digits[i] : '0';
+            f_form[fn++] = digits[i];
         }
     }
 
@@ -167,7 +172,9 @@ std::from_chars_result float_from_chars(const char* first, const char* last, T& 
     } else {
         parsed = std::strtod(text, nullptr);
     }
-    if (errno == ERANGE) return {end, std::errc::result_out_of_range};
+    // strtod flags subnormal results too; only a value lost to zero or
+    // infinity is out of range for from_chars.
+    if (errno == ERANGE && (parsed == 0 || std::isinf(parsed))) return {end, std::errc::result_out_of_range};
     value = parsed;
     return {end, std::errc{}};
 }
