@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the match content as JSON data: 20 character templates, 20 arenas,
+"""Writes the game's content as JSON data: 20 character templates, 20 arenas,
 12 grab tools, the match scene and the pictures of its HUD (from
-tools/hud_content.py). The JSON files under assets/ are what the game reads;
+tools/hud_content.py), the menu scene and its pictures (from
+tools/menu_content.py). The JSON files under assets/ are what the game reads;
 this script is how we keep these similar files consistent. Run it from the
 repository root after changing it, and commit both.
 
@@ -27,6 +28,7 @@ import sys
 import tempfile
 
 import hud_content
+import menu_content
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 
@@ -412,6 +414,7 @@ def play_scene():
             {"name": "Audio", "components": [{"type": "ManageAudio", "_menuSounds": MENU_CLIPS,
                                               "_inGameSounds": MATCH_CLIPS}]},
             feedback_obj(),
+            {"name": "NewItem", "components": [{"type": "EnableUnlockItemsText", "_newImage": "Canvas/NewItem"}]},
             {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
                 {"name": "Attack", "active": False, "components": [
                     {"type": "UiRect", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
@@ -422,6 +425,7 @@ def play_scene():
                 *hud_content.player_total(),
                 hud_content.podium(),
                 hud_content.help_panel(),
+                menu_content.match_new_item(),
             ]},
             # The result window has a canvas of its own, drawn after the HUD's
             # canvas whatever that holds, and an opaque panel: nothing of the
@@ -455,7 +459,9 @@ def match_display_objects():
 
 def write_pictures(root, written):
     """One file per picture, one shape per line."""
-    for name, picture in hud_content.pictures(KINDS, rgb).items():
+    every = hud_content.pictures(KINDS, rgb)
+    every.update(menu_content.pictures([arena(a) for a in range(20)], [tool(t) for t in range(12)]))
+    for name, picture in every.items():
         rel = f"pictures/{name}.json"
         path = os.path.join(root, rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -492,6 +498,7 @@ def generate(root):
     for a in range(20):
         put(f"templates/arenas/Arena{a:02d}.json", arena(a))
     put("scenes/play.json", play_scene())
+    put("scenes/menu.json", menu_content.menu_scene((MENU_CLIPS, MATCH_CLIPS)))
     write_pictures(root, written)
     return written
 
@@ -523,7 +530,7 @@ def check(assets):
 
 
 def main():
-    parser = argparse.ArgumentParser(description="Writes the match templates and the match scene as JSON.")
+    parser = argparse.ArgumentParser(description="Writes the templates, the match and menu scenes and their pictures as JSON.")
     parser.add_argument("--out", metavar="DIR", default=ROOT, help="write under DIR instead of assets/")
     parser.add_argument("--check", action="store_true",
                         help="write to a temporary folder and list every difference from assets/; "

@@ -12,13 +12,19 @@
 #include "game/match_display/match_feedback.hpp"
 #include "game/match_display/stats_window.hpp"
 #include "game/match_display/win_lose_text.hpp"
+#include "game/ads/ad_banner_manager.hpp"
+#include "game/menu/enable_unlock_items_text.hpp"
 #include "game/menu/menu_buttons.hpp"
+#include "game/menu/menu_text.hpp"
 
 namespace ga {
 
 void register_all_components(ComponentRegistry& r) {
     register_engine_components(r);
     r.add<MenuButtons>();
+    r.add<MenuText>();
+    r.add<EnableUnlockItemsText>();
+    r.add<AdBannerManager>();
     r.add<InstantiatePlayer>();
     r.add<DetectCol>();
     r.add<MovePlayer>();

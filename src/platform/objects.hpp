@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/checks.hpp"
 #include "platform/maths.hpp"
 
 namespace ga {
@@ -102,7 +103,13 @@ public:
     }
     bool is_set() const { return data_ != nullptr; }
     std::size_t size() const { return data_ ? data_->size() : 0; }
-    T& operator[](std::size_t i) const { return (*data_)[i]; }
+    // [Limit: i < size()] checked builds stop at an index past the end, or
+    // at any index into an array that is not set.
+    T& operator[](std::size_t i) const {
+        GA_CHECK(i < size(), "index " + std::to_string(i) + " into a shared array of " + std::to_string(size()) +
+                                 (data_ ? "" : " (not set)"));
+        return (*data_)[i];
+    }
     std::vector<T>& vec() const { return *data_; }
     bool same_as(const SharedArray& o) const { return data_ == o.data_; }
 

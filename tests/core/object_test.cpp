@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/camera.hpp"
+#include "platform/checks.hpp"
 #include "support/test_world.hpp"
 
 namespace ga::test {
@@ -102,6 +103,18 @@ TEST_F(ObjectTest, MainCameraMapsWorldToScreenAndBack) {
     for (const Vec3 p : {Vec3{1, 2, 3}, Vec3{-4, 0, 7}, Vec3{0.5f, -1, 2}}) {
         expect_near(cam->screen_to_world(cam->world_to_screen(p)), p, 1e-3f);
     }
+}
+
+// An index past the end of a shared array, or into one that is not set, is
+// a fault of the game's code: checked builds stop there naming the index.
+TEST(SharedArrayCheck, AnIndexPastTheEndStopsACheckedBuild) {
+    if constexpr (!kChecksOn) GTEST_SKIP() << "without checks such an index is undefined";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const SharedArray<int> three = SharedArray<int>::make(3, 7);
+    EXPECT_EQ(three[2], 7);
+    EXPECT_DEATH(static_cast<void>(three[3]), "index 3 into a shared array of 3");
+    const SharedArray<int> unset;
+    EXPECT_DEATH(static_cast<void>(unset[0]), "index 0 into a shared array of 0 \\(not set\\)");
 }
 
 }  // namespace

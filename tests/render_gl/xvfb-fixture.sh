@@ -33,9 +33,12 @@ start)
     fi
     mkdir -p "$state"
     stop_server
+    # -noreset: with window tests run one at a time, the test that closes the
+    # last window would otherwise have the server reset under it, and a
+    # window opened right after (a reopen) finds no display.
     # Every descriptor goes to a file: a server holding CTest's output pipe
     # open would keep this setup test from ever finishing.
-    setsid Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp \
+    setsid Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset \
         3>"$state/displayfd" </dev/null >"$state/xvfb.log" 2>&1 &
     echo $! >"$state/pid"
     for _ in $(seq 100); do

@@ -1,11 +1,14 @@
 #include "engine/core/engine.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "engine/audio_openal/null_device.hpp"
 #include "engine/core/prototypes.hpp"
 #include "engine/core/scene_impl.hpp"
 #include "engine/core/scene_loader.hpp"
+#include "platform/checks.hpp"
 #include "platform/ui.hpp"
 
 namespace ga {
@@ -54,10 +57,17 @@ private:
 // steps.
 constexpr double kMaxPhysicsCatchUp = FrameTime::kMaxDelta;
 
-// What every step of a frame sees as its time: at most kMaxDelta, and 0 for
-// a time that is not a positive number (NaN, negative), which would
-// otherwise run the clocks backwards or poison them for good.
+// What every step of a frame sees as its time: at most kMaxDelta. Every
+// caller passes a checked time (the window's clock, --frame-time, a script's
+// "dt"), so one that is not a finite positive number is the caller's fault.
+// Without checks it plays as 0 (NaN, zero, negative) or as kMaxDelta
+// (+infinity): it would otherwise run the clocks backwards or poison them.
 float played_frame_time(float dt) {
+    GA_CHECK(std::isfinite(dt) && dt > 0.0f, [dt] {
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%g", static_cast<double>(dt));
+        return "frame time " + std::string(shown) + " s is not a finite positive number";
+    }());
     if (!(dt > 0.0f)) return 0.0f;
     return std::min(dt, FrameTime::kMaxDelta);
 }

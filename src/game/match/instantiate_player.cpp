@@ -1,10 +1,12 @@
 #include "game/match/instantiate_player.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "game/audio/manage_audio.hpp"
 #include "game/progress/int_array_store.hpp"
 #include "game/progress/pref_keys.hpp"
+#include "platform/checks.hpp"
 #include "platform/fields.hpp"
 #include "platform/log.hpp"
 #include "platform/navigation.hpp"
@@ -12,6 +14,40 @@
 #include "platform/scenes.hpp"
 
 namespace ga {
+
+namespace {
+
+// The scene's template lists must have every entry set: an unset one is a
+// broken scene, and checked builds stop at the first. Without checks it is
+// one log line per list, and the first entry that is set stands in for the
+// unset ones (a list with none set is emptied).
+void require_set(std::vector<const Template*>& list, std::string_view list_name, Log& log) {
+    const auto unset = std::find(list.begin(), list.end(), nullptr);
+    const auto stand_in = std::find_if(list.begin(), list.end(), [](const Template* t) { return t != nullptr; });
+    auto entry = [&] {
+        return std::string(list_name) + "[" + std::to_string(unset - list.begin()) + "] of " +
+               std::to_string(list.size()) + " is not set";
+    };
+    if (GA_CHECK(!list.empty() && unset == list.end(), list.empty() ? std::string(list_name) + " is empty" : entry()))
+        return;
+    if (list.empty()) {
+        log.error(std::string(list_name) + " is empty; nothing is copied from it");
+    } else if (stand_in == list.end()) {
+        log.error(entry() + ", nor is any other entry; nothing is copied from it");
+        list.clear();
+    } else {
+        log.error(entry() + "; entry " + std::to_string(stand_in - list.begin()) + " stands in for every unset one");
+        std::replace(list.begin(), list.end(), static_cast<const Template*>(nullptr), *stand_in);
+    }
+}
+
+// The entry at `index` (in range: checked_selection and the ownership check
+// see to that); null only for a list require_set emptied.
+const Template* listed(const std::vector<const Template*>& list, std::size_t index) {
+    return index < list.size() ? list[index] : nullptr;
+}
+
+}  // namespace
 
 void InstantiatePlayer::visit_fields(FieldVisitor& v) {
     v("myPrefabPlayers", myPrefabPlayers);
@@ -45,12 +81,16 @@ void InstantiatePlayer::on_create() {
     nav.assign(slots::kBotCount, Handle<NavMeshAgent>{});
     plPrefabNo = SharedArray<float>::make(slots::kRosterSize, 0.0f);
     if (attack) attack->set_active(false);
+    require_set(myPrefabPlayers, "myPrefabPlayers", services().log());
+    require_set(_arenas, "_arenas", services().log());
+    require_set(_grabbers, "_grabbers", services().log());
 
     InstArena(_arenas, checked_selection(keys::kArenaSelected, _arenas.size()), _navMeshSurface.get());
 
     activePlayerRandom = checked_selection(keys::kPlayerSelected, myPrefabPlayers.size());
-    activePlayer = &scene().instantiate(*myPrefabPlayers[static_cast<std::size_t>(activePlayerRandom)],
-                                        object().position(), Quat::identity());
+    const Template* own = listed(myPrefabPlayers, static_cast<std::size_t>(activePlayerRandom));
+    if (!own) return;  // no character at all: the match ends at its first frame
+    activePlayer = &scene().instantiate(*own, object().position(), Quat::identity());
     plPrefabNo[slots::kPlayer] = static_cast<float>(activePlayerRandom);
     otherPlayers[slots::kPlayer] = activePlayer;
 
@@ -161,8 +201,8 @@ void InstantiatePlayer::on_frame() {
 
 void InstantiatePlayer::InstArena(const std::vector<const Template*>& _arenas_, std::int32_t _arenaSelected_,
                                   NavMeshSurface* _navMeshSurface_) {
-    const Template& t = *_arenas_[static_cast<std::size_t>(_arenaSelected_)];
-    scene().instantiate(t, scene().template_position(t), scene().template_rotation(t));
+    if (const Template* t = listed(_arenas_, static_cast<std::size_t>(_arenaSelected_)))
+        scene().instantiate(*t, scene().template_position(*t), scene().template_rotation(*t));
     if (_navMeshSurface_) _navMeshSurface_->build_navmesh();
 }
 
@@ -192,7 +232,9 @@ void InstantiatePlayer::InstOtherPlayers(std::int32_t howMany, std::int32_t actP
             kind = _activePlayersAvailable_[static_cast<std::size_t>(otherPlayerRandom)];
         }
         const Vec3 position = RandomNavmeshLocation(kSpawnRadius);
-        Object& bot = scene().instantiate(*myPrefabPlayers[static_cast<std::size_t>(kind)], position, Quat::identity());
+        const Template* t = listed(myPrefabPlayers, static_cast<std::size_t>(kind));
+        if (!t) continue;
+        Object& bot = scene().instantiate(*t, position, Quat::identity());
         otherPlayers[static_cast<std::size_t>(i)] = &bot;
         const std::string kind_text = std::to_string(kind);
         bot.child(character::kKindChildA)->set_tag(kind_text);
@@ -219,10 +261,11 @@ Vec3 InstantiatePlayer::RandomNavmeshLocation(float radius) {
 
 void InstantiatePlayer::attach_grab_tool(Object& character) {
     const std::int32_t g = checked_selection(keys::kGrabberSelected, _grabbers.size());
-    const Template& u = *_grabbers[static_cast<std::size_t>(g)];
+    const Template* u = listed(_grabbers, static_cast<std::size_t>(g));
+    if (!u) return;
     // The copy stays where the template stands; its own animation puts it
     // in the character's hand every frame.
-    Object& tool = scene().instantiate(u, scene().template_position(u), Quat::identity());
+    Object& tool = scene().instantiate(*u, scene().template_position(*u), Quat::identity());
     _grabberSelected = &tool;
     tool.set_parent_keep_world(&character);
 }
