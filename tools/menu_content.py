@@ -113,7 +113,7 @@ def speaker(on):
 
 
 def panel_back(w, h):
-    return {"size": [w // 2, h // 2], "view": [w, h], "shapes": [
+    return {"size": [w // 2, h // 2], "view": [w, h], "shapes": [  # drawn stretched: half size is sharp enough
         rect((w / 2, h / 2), (w - 4, h - 4), [0.1, 0.13, 0.28, 0.92], 22, gradient=[0.05, 0.06, 0.15, 0.92]),
         rect((w / 2, h / 2), (w - 4, h - 4), [0.55, 0.65, 1, 1], 22, outline=4)]}
 
@@ -127,7 +127,7 @@ def pictures(arenas, tools):
     out["ItemHighlight"] = highlight()
     out["SoundOn"] = speaker(True)
     out["SoundOff"] = speaker(False)
-    out["PanelBack"] = panel_back(720, 340)
+    out["PanelBack"] = panel_back(720, 330)
     out["DialogBack"] = panel_back(520, 300)
     return out
 
@@ -181,7 +181,7 @@ def item_button(family, select, panel_path, n, first_priced, columns, rows):
 def panel(family, select, items, first_priced, columns):
     rows = (items + columns - 1) // columns
     path = f"Canvas/{PANEL_NAMES[family]}"
-    return ui(PANEL_NAMES[family], {"anchoredPosition": [0, -85], "sizeDelta": [720, 340]},
+    return ui(PANEL_NAMES[family], {"anchoredPosition": [0, -100], "sizeDelta": [720, 330]},
               {"type": "Image", "sprite": "PanelBack"},
               children=[item_button(family, select, path, n, first_priced, columns, rows) for n in range(items)],
               active=False)
@@ -190,15 +190,15 @@ def panel(family, select, items, first_priced, columns):
 def tab(family, text, toggle, index):
     name = f"{family}Tab"
     path = f"Canvas/{name}"
-    return ui(name, {"anchoredPosition": [(index - 1) * 236, 125], "sizeDelta": [226, 84]},
+    return ui(name, {"anchoredPosition": [(index - 1) * 236, 110], "sizeDelta": [226, 80]},
               {"type": "Image", "color": [0.2, 0.28, 0.62, 1]}, button(path, toggle),
               {"type": "Animator", "animation": "pulse", "speed": 0.8, "amount": 0.03},
               children=[
                   ui("Selected", {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5],
-                                  "anchoredPosition": [8, 0], "sizeDelta": [68, 68]},
+                                  "anchoredPosition": [8, 0], "sizeDelta": [60, 60]},
                      image(item_picture(family, 0))),
                   ui("Text", {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0, 0.5],
-                              "anchoredPosition": [40, 0], "sizeDelta": [-80, 0]}, label(text, 26)),
+                              "anchoredPosition": [74, 0], "sizeDelta": [-80, 0]}, label(text, 22, WHITE, -1)),
                   ui("New", {"anchorMin": [1, 1], "anchorMax": [1, 1], "anchoredPosition": [-8, -2],
                              "sizeDelta": [76, 34]},
                      {"type": "Image", "color": [0.9, 0.1, 0.2, 1], "raycastTarget": False},
@@ -246,10 +246,10 @@ def top_rows():
         ui("Sound", dict(right, anchoredPosition=[-24, -top], sizeDelta=[72, 72]),
            {"type": "Image", "sprite": "SoundOn"}, button("Canvas/Sound", "OnOffSoundAndChangeImageBtn")),
         ui("PlayerName", dict(mid, anchoredPosition=[0, -top], sizeDelta=[360, 44]), label("", 34)),
-        ui("NameField", dict(mid, anchoredPosition=[-75, -top - 50], sizeDelta=[210, 46]),
+        ui("NameField", dict(mid, anchoredPosition=[-75, -top - 48], sizeDelta=[210, 42]),
            {"type": "Image", "color": [1, 1, 1, 0.92]},
            {"type": "InputField", "placeholder": "your name", "characterLimit": 16}),
-        text_button("Canvas", "Change", dict(mid, anchoredPosition=[112, -top - 50], sizeDelta=[150, 46]),
+        text_button("Canvas", "Change", dict(mid, anchoredPosition=[112, -top - 48], sizeDelta=[150, 42]),
                     [0.95, 0.55, 0.1, 1], "CHANGE", "ChangePlName", 28),
     ]
 
@@ -265,10 +265,14 @@ def menu_scene(sounds):
     prices = {f: [f"{p}/Price:Label" for p in family_paths(f, n)[first:]] for f, _, _, _, n, first, _ in FAMILIES}
     canvas_children = top_rows()
     canvas_children += [tab(f, text, toggle, i) for i, (f, text, _, toggle, _, _, _) in enumerate(FAMILIES)]
+    # Where the panels open; covered by them while one is open.
+    canvas_children.append(ui("Title", {"anchoredPosition": [0, -100], "sizeDelta": [900, 120]},
+                              label("GRAB ARENA", 96, [1, 0.92, 0.3, 1]),
+                              {"type": "Animator", "animation": "pulse", "speed": 0.5, "amount": 0.03}))
     canvas_children += [panel(f, select, n, first, cols) for f, _, select, _, n, first, cols in FAMILIES]
     canvas_children.append(text_button("Canvas", "PlayButton",
                                        {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
-                                        "anchoredPosition": [0, 14], "sizeDelta": [320, 92]},
+                                        "anchoredPosition": [0, 10], "sizeDelta": [320, 80]},
                                        [0.15, 0.75, 0.3, 1], "PLAY", "PlayGame", 60))
     canvas_children[-1]["components"].append({"type": "Animator", "animation": "pulse", "speed": 1.2, "amount": 0.05})
     return {

@@ -151,7 +151,9 @@ void BM_MatchFeedbackStep(benchmark::State& state) {
     }
     steps.report(state, "feedback");
 }
-BENCHMARK(BM_MatchFeedbackStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0)->Repetitions(3);
+// Manual time counts only the step, a small part of each frame: a fixed
+// count of frames (about three seconds of them) instead of a minimum time.
+BENCHMARK(BM_MatchFeedbackStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200000)->Repetitions(3);
 
 }  // namespace
 }  // namespace ga::bench

@@ -4,8 +4,13 @@
 //  - SimulateMatches: one engine on this thread.
 //  - SimulateScaling: the same batch through Simulation::run on one worker
 //    and on one a core, each with its own engines; linear_share is how much
-//    of N times the one-worker rate the N workers reach (1 = linear).
+//    of N times the one-worker rate the N workers reach (1 = linear), and
+//    cpu_share the same for processor time a match (1: the workers do not
+//    slow each other; on a busy machine this is the figure that still says
+//    something, as the wall-clock share then only shows the cores granted).
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <ostream>
@@ -41,8 +46,19 @@ protected:
     std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-// Matches a second of `matches` matches on `jobs` workers, game start-up included.
-double matches_per_second(int jobs, std::int64_t matches) {
+double process_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct Rate {
+    double matches_per_second = 0.0;      // wall clock
+    double matches_per_cpu_second = 0.0;  // processor time of all threads
+};
+
+// `matches` matches on `jobs` workers, game start-up included.
+Rate measure(int jobs, std::int64_t matches) {
     SimulationOptions options;
     options.matches = matches;
     options.seed = 1;
@@ -50,6 +66,7 @@ double matches_per_second(int jobs, std::int64_t matches) {
     NullBuffer sink;
     std::ostream out(&sink);
     const auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = process_cpu_seconds();
     Simulation simulation(
         [](std::string& error) {
             GameOptions g;
@@ -57,24 +74,28 @@ double matches_per_second(int jobs, std::int64_t matches) {
             return GameInstance::create(g, error);
         },
         options);
-    if (simulation.run(out) != 0) return 0.0;
+    if (simulation.run(out) != 0) return {};
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    return static_cast<double>(matches) / s;
+    const double cpu = process_cpu_seconds() - cpu0;
+    return {static_cast<double>(matches) / s, static_cast<double>(matches) / cpu};
 }
 
 void BM_SimulateScaling(benchmark::State& state) {
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     // Enough matches that every worker plays a few dozen and start-up is small.
     constexpr std::int64_t kPerWorker = 40;
-    double one = 0.0, all = 0.0;
+    Rate one, all;
     for (auto _ : state) {
-        one = matches_per_second(1, kPerWorker);
-        all = matches_per_second(cores, kPerWorker * cores);
+        one = measure(1, kPerWorker);
+        all = measure(cores, kPerWorker * cores);
     }
     state.counters["cores"] = cores;
-    state.counters["jobs1_matches_per_s"] = one;
-    state.counters["jobsN_matches_per_s"] = all;
-    state.counters["linear_share"] = one > 0.0 ? all / (one * cores) : 0.0;
+    state.counters["jobs1_matches_per_s"] = one.matches_per_second;
+    state.counters["jobsN_matches_per_s"] = all.matches_per_second;
+    state.counters["linear_share"] =
+        one.matches_per_second > 0.0 ? all.matches_per_second / (one.matches_per_second * cores) : 0.0;
+    state.counters["cpu_share"] =
+        one.matches_per_cpu_second > 0.0 ? all.matches_per_cpu_second / one.matches_per_cpu_second : 0.0;
 }
 BENCHMARK(BM_SimulateScaling)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 

@@ -1,5 +1,7 @@
 // Frame cost of the real match scene ("10 Play" from the game's assets,
-// seed 1) at 1280x720: gathering the scene into a draw list and drawing it.
+// seed 1) at 1280x720, and of the menu with a panel open
+// (BM_MenuPanelGatherAndDraw): gathering the scene into a draw list and
+// drawing it.
 // Under Xvfb the drawing is Mesa's software rasteriser (llvmpipe), so treat
 // the GL numbers as relative. The engine frame that moves the match on runs
 // between iterations and is not counted, except in BM_MatchWholeFrame
@@ -27,6 +29,7 @@
 #include "engine/window_sdl/sdl_window.hpp"
 #include "game/match/instantiate_player.hpp"
 #include "game/match_display/match_feedback.hpp"
+#include "game/menu/menu_buttons.hpp"
 #include "platform/rendering.hpp"
 #include "platform/scenes.hpp"
 
@@ -49,6 +52,23 @@ std::unique_ptr<ga::GameInstance> start_match(std::string& error) {
     return game;
 }
 
+// The menu with the character panel open: 20 items with their frames,
+// badges and price labels over the tabs, balance and PLAY.
+std::unique_ptr<ga::GameInstance> start_menu_with_a_panel(std::string& error) {
+    ga::GameOptions options;
+    options.temporary_data = true;
+    options.seed = 1;
+    options.screen = {kW, kH};
+    options.pictures = ga::pictures::PictureDetail::painted;
+    auto game = ga::GameInstance::create(options, error);
+    if (!game) return nullptr;
+    game->start(ga::SceneManager::kMenuScene);
+    game->step(ga::FrameInput{});
+    game->active_scene()->find_component<ga::MenuButtons>()->PlayerMenu();
+    for (int i = 0; i < 10; ++i) game->step(ga::FrameInput{});
+    return game;
+}
+
 struct GlMatch {
     ga::platform_sdl::SdlWindow window;
     std::unique_ptr<ga::gfx::GlRenderer> renderer;
@@ -58,13 +78,13 @@ struct GlMatch {
     ga::gfx::DrawList list;
     std::string error;
 
-    bool open() {
+    bool open(bool menu = false) {
         if (!window.open("Grab Arena bench", kW, kH, error)) return false;
         renderer = std::make_unique<ga::gfx::GlRenderer>();
         if (!renderer->init(error)) return false;
         textures = std::make_unique<ga::gfx::GlTextureStore>(*renderer);
         gatherer = std::make_unique<ga::gfx::SceneGatherer>(&renderer->font(), textures.get());
-        game = start_match(error);
+        game = menu ? start_menu_with_a_panel(error) : start_match(error);
         return game != nullptr;
     }
     void gather_and_draw() {
@@ -193,7 +213,23 @@ void BM_MatchGatherOnly(benchmark::State& state) {
 
 }  // namespace
 
+void BM_MenuPanelGatherAndDraw(benchmark::State& state) {
+    GlMatch m;
+    if (!m.open(true)) {
+        state.SkipWithError(("needs a display (run under Xvfb) and the game's assets: " + m.error).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        m.game->step(ga::FrameInput{});
+        state.ResumeTiming();
+        m.gather_and_draw();
+    }
+    report(state, m.list, m.renderer->last_draw_calls());
+}
+
 BENCHMARK(BM_MatchGatherAndDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MenuPanelGatherAndDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MatchWithBursts)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MatchWholeFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MatchGatherOnly)->Unit(benchmark::kMicrosecond);

@@ -81,6 +81,8 @@ const char* usage_text() {
            "            [--arena LIST] [--kind LIST] [--tool LIST] [--autopilot LIST]\n"
            "            [--report DIR] [--json] [--frame-time SECONDS]\n"
            "                                                   play matches headless\n"
+           "  grabarena simulate --via-menu [--matches N] [--seed S] [--json]\n"
+           "            [--frame-time SECONDS]                 through the menu: shop, PLAY, CONTINUE\n"
            "  grabarena --version | --help\n"
            "common: --assets DIR (the game's data; found automatically)\n"
            "simulate: LIST is \"all\" or numbers with commas (arenas and kinds 0-19, tools\n"
@@ -127,6 +129,8 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
             cl.command = CommandLine::Command::version;
         } else if (a == "--json") {
             cl.json = true;
+        } else if (a == "--via-menu") {
+            cl.via_menu = true;
         } else if (a == "--data-dir" || a == "--assets" || a == "--scene" || a == "--screenshot") {
             if (!(v = value(a))) return std::nullopt;
             if (v->empty()) {
@@ -212,6 +216,12 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
             error = "unknown argument \"" + a + "\"";
             return std::nullopt;
         }
+    }
+    if (cl.via_menu && (!cl.arenas.empty() || !cl.kinds.empty() || !cl.tools.empty() || !cl.autopilots.empty() ||
+                        cl.jobs || cl.report_dir || cl.first != 1)) {
+        error = "--via-menu plays one match after another and chooses in the shop; it takes only --matches, "
+                "--seed, --json, --frame-time and --data-dir";
+        return std::nullopt;
     }
     if (!cl.screenshot.empty() && cl.frames <= 0) cl.frames = 1;
     if (cl.data_dir && cl.jobs && *cl.jobs > 1 && cl.command == CommandLine::Command::simulate) {

@@ -32,6 +32,7 @@ struct CommandLine {
     std::optional<int> jobs;           // empty: one a core
     std::optional<std::filesystem::path> report_dir;
     bool json = false;
+    bool via_menu = false;  // through the menu's buttons: shop, PLAY, CONTINUE
     std::optional<float> frame_time;
 };
 

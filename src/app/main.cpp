@@ -17,6 +17,7 @@
 #include "app/progress_line.hpp"
 #include "app/scenario_runner.hpp"
 #include "app/simulation.hpp"
+#include "app/via_menu.hpp"
 #include "app/text_file.hpp"
 
 namespace {
@@ -56,7 +57,29 @@ static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler
 
 void on_interrupt(int) { g_interrupted.store(true, std::memory_order_relaxed); }
 
+int run_via_menu(const ga::CommandLine& cl) {
+    ga::GameOptions options;
+    options.assets_dir = cl.assets_dir;
+    options.data_dir = cl.data_dir;
+    options.memory_store = !cl.data_dir;
+    options.seed = cl.seed;  // none: from the clock
+    if (cl.size) options.screen = *cl.size;
+    std::string error;
+    auto game = ga::GameInstance::create(options, error);
+    if (!game) {
+        std::fprintf(stderr, "grabarena: %s\n", error.c_str());
+        return 1;
+    }
+    ga::ViaMenuOptions via;
+    via.matches = cl.matches;
+    via.seed = cl.seed ? *cl.seed : 0;
+    via.json = cl.json;
+    if (cl.frame_time) via.frame_time = *cl.frame_time;
+    return ga::ViaMenu(*game, via).run(std::cout);
+}
+
 int run_simulate(const ga::CommandLine& cl) {
+    if (cl.via_menu) return run_via_menu(cl);
     ga::SimulationOptions sim;
     sim.matches = cl.matches;
     sim.first = cl.first;

@@ -57,26 +57,21 @@ public:
     bool updateRotation = true;
 
     // Sends the agent toward a point; false when the point is not near the mesh.
-    bool set_destination(const Vec3& target);
+    virtual bool set_destination(const Vec3& target) = 0;
     // A move request that the crowd has not served yet.
-    bool path_pending() const;
-    Vec3 destination() const { return destination_; }
-    Vec3 velocity() const;
-    void set_speed(float s);
-    void set_acceleration(float a);
+    virtual bool path_pending() const = 0;
+    // The point last asked for.
+    virtual Vec3 destination() const = 0;
+    virtual Vec3 velocity() const = 0;
+    virtual void set_speed(float s) = 0;
+    virtual void set_acceleration(float a) = 0;
     // Moves the agent (and its object) to a point at once.
-    void warp(const Vec3& position);
+    virtual void warp(const Vec3& position) = 0;
 
     void visit_fields(FieldVisitor& v) override;
-    void on_enable() override;
-    void on_disable() override;
-    ~NavMeshAgent() override;
 
-    // Engine use.
-    std::int32_t agent = -1;
-    Vec3 written_position{};  // where the crowd last put the object
-    Vec3 destination_{};
-    bool pathPending = false;  // mirrored for dumps
+protected:
+    NavMeshAgent() = default;  // the engine makes them (add_component)
 };
 
 }  // namespace ga

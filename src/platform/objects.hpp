@@ -23,7 +23,6 @@ namespace ga {
 class Object;
 class Component;
 class Scene;
-class SceneImpl;
 class Collider;
 class FieldVisitor;
 class Services;
@@ -117,6 +116,26 @@ private:
     std::shared_ptr<std::vector<T>> data_;
 };
 
+// What the engine keeps in every component: where it lives and where it is
+// in its lifecycle. Game code reads it through Component's accessors; only
+// the engine can reach it otherwise (EngineKey is a type the engine alone
+// defines).
+struct ComponentState {
+    Object* object = nullptr;
+    TypeId type_id = nullptr;
+    const struct ComponentType* type = nullptr;
+    std::uint32_t slot = 0;
+    std::uint32_t generation = 0;
+    bool enabled = true;
+    bool created = false;
+    bool started = false;
+    bool start_pending = false;
+    bool live_enabled = false;  // on_enable has run without a matching on_disable
+    bool runnable = false;
+    bool removed = false;
+};
+class EngineKey;
+
 // Base of every component. The engine calls the step functions at fixed
 // moments of its frame loop (see platform/frame.hpp for the order); a type
 // only takes part in the steps it overrides.
@@ -127,17 +146,17 @@ public:
     Component& operator=(const Component&) = delete;
     virtual ~Component();
 
-    Object& object() const { return *object_; }
+    Object& object() const { return *state_.object; }
     Scene& scene() const;
     Services& services() const;
 
     // The registered type name, as used in scene files and dumps.
     std::string_view type_name() const;
-    TypeId type_id() const { return type_id_; }
+    TypeId type_id() const { return state_.type_id; }
 
     // Behaviours can be switched off on their own, without their object
     // (an animator, a button). A disabled component takes no steps.
-    bool enabled() const { return enabled_; }
+    bool enabled() const { return state_.enabled; }
     void set_enabled(bool on);
 
     // Steps, in the order a component meets them.
@@ -159,24 +178,14 @@ public:
     void start_sequence(Sequence&& sequence);
 
     // Set by the engine; true while the component takes steps.
-    bool runnable() const { return runnable_; }
+    bool runnable() const { return state_.runnable; }
+
+    // The engine's bookkeeping (see ComponentState).
+    ComponentState& engine_state(const EngineKey& /*engine*/) { return state_; }
+    const ComponentState& engine_state(const EngineKey& /*engine*/) const { return state_; }
 
 private:
-    friend class SceneImpl;
-    friend class Object;
-    friend class ComponentHandle;
-    Object* object_ = nullptr;
-    TypeId type_id_ = nullptr;
-    const struct ComponentType* type_ = nullptr;
-    std::uint32_t slot_ = 0;
-    std::uint32_t generation_ = 0;
-    bool enabled_ = true;
-    bool created_ = false;
-    bool started_ = false;
-    bool start_pending_ = false;
-    bool live_enabled_ = false;  // on_enable has run without a matching on_disable
-    bool runnable_ = false;
-    bool removed_ = false;
+    ComponentState state_;
 };
 
 class Object {
@@ -259,10 +268,10 @@ public:
 
     std::uint32_t creation_index() const { return creation_index_; }
 
-private:
-    friend class SceneImpl;
+protected:
+    // Only the engine makes objects (Scene::create_object, instantiate, scene
+    // data); its own kind of object builds the hierarchy through these.
     Object(Scene& scene, std::string name, std::uint32_t creation_index);
-    void refresh_active_in_hierarchy(bool parent_active);
 
     Scene* scene_;
     std::string name_;
@@ -276,6 +285,9 @@ private:
     std::uint32_t creation_index_;
     bool active_self_ = true;
     bool active_in_hierarchy_ = false;
+
+private:
+    void refresh_active_in_hierarchy(bool parent_active);
 };
 
 }  // namespace ga

@@ -37,12 +37,9 @@ public:
     bool isStatic = false;       // arena geometry that never moves
 
     void visit_fields(FieldVisitor& v) override;
-    void on_enable() override;
-    void on_disable() override;
-    ~Collider() override;
 
-    // Engine use: the backend's body, while the collider is in the world.
-    std::int64_t body = -1;
+protected:
+    Collider() = default;  // the engine makes them (add_component)
 
 private:
     static constexpr std::string_view kShapeNames[] = {"box", "sphere", "capsule", "cone"};

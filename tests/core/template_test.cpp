@@ -113,11 +113,13 @@ public:
     SharedArray<std::int32_t> counts;
     std::vector<float> weights;
     std::vector<OpArg> args;
+    std::vector<ButtonCall> calls;
     void visit_fields(FieldVisitor& v) override {
         v("label", label);
         v("counts", counts);
         v("weights", weights);
         v("args", args);
+        v("calls", calls);
     }
 };
 
@@ -126,7 +128,8 @@ TEST(TemplateCopies, ALaterCopyStartsFromTheDataNotFromAnEarlierCopysChanges) {
     world.registry.add<Bag>();
     world.add_template(R"({"template": "Sack", "root": {"name": "Sack",
         "components": [{"type": "Bag", "label": "full", "counts": [1, 2], "weights": [0.5],
-                        "args": [3, {"object": "Sack/Inner"}, {"component": "Sack/Inner:Bag"}]},
+                        "args": [3, {"object": "Sack/Inner"}, {"component": "Sack/Inner:Bag"}],
+                        "calls": [{"target": "Sack/Inner:Bag", "operation": "fill", "arguments": [{"object": "Sack"}]}]},
                        {"type": "Bag", "enabled": false}],
         "children": [{"name": "Inner", "active": false, "components": [{"type": "Bag"}]}]}})");
     world.add_scene(R"({"name": "S", "buildIndex": 0, "objects": []})");
@@ -155,6 +158,9 @@ TEST(TemplateCopies, ALaterCopyStartsFromTheDataNotFromAnEarlierCopysChanges) {
     Object* inner = second.find_child("Inner");
     EXPECT_EQ(std::get<Object*>(fresh.args[1]), inner);
     EXPECT_EQ(std::get<ComponentHandle>(fresh.args[2]).get(), inner->get_component<Bag>());
+    ASSERT_EQ(fresh.calls.size(), 1u);
+    EXPECT_EQ(fresh.calls[0].target.get(), inner->get_component<Bag>()) << "a call inside the copy, not the prototype";
+    EXPECT_EQ(std::get<Object*>(fresh.calls[0].arguments.at(0)), &second);
     EXPECT_FALSE(second.get_components<Bag>()[1]->enabled());
     EXPECT_FALSE(inner->active_self());
 }

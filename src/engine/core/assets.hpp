@@ -16,7 +16,9 @@
 
 namespace ga {
 
-// A prototype object tree; Scene::instantiate copies it.
+// A template's data: one object tree. Each engine builds it once into a
+// prototype (prototypes.hpp) and Scene::instantiate copies that. Engines
+// tell templates apart by address: the library never frees one while they live.
 struct Template {
     std::string name;
     std::string file;     // for error lines

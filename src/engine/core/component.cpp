@@ -1,4 +1,5 @@
 #include "engine/core/engine.hpp"
+#include "engine/core/engine_key.hpp"
 #include "engine/core/scene_impl.hpp"
 #include "platform/objects.hpp"
 
@@ -7,8 +8,8 @@ namespace ga {
 ComponentHandle::ComponentHandle(Component* c) {
     if (!c) return;
     scene_ = &c->scene();
-    slot_ = c->slot_;
-    generation_ = c->generation_;
+    slot_ = state_of(*c).slot;
+    generation_ = state_of(*c).generation;
 }
 
 Component* ComponentHandle::get() const {
@@ -18,22 +19,22 @@ Component* ComponentHandle::get() const {
 
 Component::~Component() = default;
 
-Scene& Component::scene() const { return object_->scene(); }
+Scene& Component::scene() const { return state_.object->scene(); }
 
-Services& Component::services() const { return object_->scene().services(); }
+Services& Component::services() const { return state_.object->scene().services(); }
 
-std::string_view Component::type_name() const { return type_ ? std::string_view(type_->name) : std::string_view{}; }
+std::string_view Component::type_name() const { return state_.type ? std::string_view(state_.type->name) : std::string_view{}; }
 
 void Component::set_enabled(bool on) {
-    if (enabled_ == on) return;
-    enabled_ = on;
+    if (state_.enabled == on) return;
+    state_.enabled = on;
     static_cast<SceneImpl&>(scene()).on_component_enabled_changed(*this);
 }
 
 void Component::start_sequence(Sequence&& sequence) {
     // Like a switched-off object's sequences, one started on an inactive
     // object would never be stopped by a switch-off: it does not start.
-    if (!object_->active_in_hierarchy() || removed_) return;
+    if (!state_.object->active_in_hierarchy() || state_.removed) return;
     static_cast<SceneImpl&>(scene()).sequences().start(*this, std::move(sequence));
 }
 

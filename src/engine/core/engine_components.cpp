@@ -1,5 +1,7 @@
 #include "engine/core/audio_source_impl.hpp"
 #include "engine/core/component_registry.hpp"
+#include "engine/core/nav_components.hpp"
+#include "engine/core/physics_components.hpp"
 #include "platform/camera.hpp"
 #include "platform/navigation.hpp"
 #include "platform/physics.hpp"
@@ -9,11 +11,11 @@
 namespace ga {
 
 void register_engine_components(ComponentRegistry& r) {
-    r.add<Collider>();
+    r.add_impl<Collider, ColliderImpl>();
     r.add<RigidBody>();
     r.add<NavMeshArea>();
     r.add<NavMeshSurface>();
-    r.add<NavMeshAgent>();
+    r.add_impl<NavMeshAgent, NavMeshAgentImpl>();
     r.add<Camera>();
     r.add<Renderer>();
     r.add<ParticleEmitter>();

@@ -1,13 +1,16 @@
 // Navigation mesh surface, areas and agents, kept in the scene's
-// navigation world.
+// navigation world, and the crowd step.
+#include "engine/core/nav_components.hpp"
+
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.hpp"
+#include "engine/core/look_rotations.hpp"
+#include "engine/core/physics_components.hpp"
 #include "engine/core/scene_impl.hpp"
 #include "platform/fields.hpp"
 #include "platform/log.hpp"
-#include "platform/navigation.hpp"
-#include "platform/physics.hpp"
 
 namespace ga {
 
@@ -71,8 +74,8 @@ bool NavMeshSurface::build_navmesh() {
     NavBackend* nav = scene.nav();
     if (!nav) return false;
     std::vector<NavGeometry> meshes;
-    for (const Collider* c : scene.colliders()) {
-        if (!c || c->isTrigger || !c->object().active_in_hierarchy()) continue;
+    for (const Collider* c : scene.colliders().all()) {
+        if (c->isTrigger || !c->object().active_in_hierarchy()) continue;
         const NavMeshArea* area = area_of(c->object());
         if (!area) continue;
         NavGeometry g;
@@ -108,85 +111,156 @@ void NavMeshAgent::visit_fields(FieldVisitor& v) {
     v("height", height);
     v("angularSpeed", angularSpeed);
     v("updateRotation", updateRotation);
+}
+
+void NavMeshAgentImpl::visit_fields(FieldVisitor& v) {
+    NavMeshAgent::visit_fields(v);
     v("destination", destination_);
-    v("pathPending", pathPending);
+    v("pathPending", path_pending_);
 }
 
-void NavMeshAgent::on_enable() {
+NavBackend* NavMeshAgentImpl::nav() const { return static_cast<SceneImpl&>(scene()).nav(); }
+
+void NavMeshAgentImpl::on_enable() {
     auto& scene = static_cast<SceneImpl&>(this->scene());
-    scene.register_agent(*this);
+    scene.crowd().enabled(*this);
     NavBackend* nav = scene.nav();
-    if (!nav || !nav->has_mesh() || agent >= 0) return;
-    agent = nav->add_agent(object().position(), params_of(*this));
-    if (agent >= 0) {
-        object().set_position(nav->position(agent));
-        written_position = object().position();
+    if (!nav || !nav->has_mesh() || agent_ >= 0) return;
+    agent_ = nav->add_agent(object().position(), params_of(*this));
+    if (agent_ >= 0) {
+        object().set_position(nav->position(agent_));
+        written_position_ = object().position();
     }
 }
 
-void NavMeshAgent::on_disable() {
+void NavMeshAgentImpl::on_disable() {
     // Out of the crowd until switched on again.
-    auto& scene = static_cast<SceneImpl&>(this->scene());
-    if (NavBackend* nav = scene.nav(); nav && agent >= 0) nav->remove_agent(agent);
-    agent = -1;
-    pathPending = false;
+    if (NavBackend* nav = this->nav(); nav && agent_ >= 0) nav->remove_agent(agent_);
+    agent_ = -1;
+    path_pending_ = false;
 }
 
-NavMeshAgent::~NavMeshAgent() {
+NavMeshAgentImpl::~NavMeshAgentImpl() {
     auto& scene = static_cast<SceneImpl&>(this->scene());
-    if (NavBackend* nav = scene.nav(); nav && agent >= 0) nav->remove_agent(agent);
-    scene.unregister_agent(*this);
+    if (NavBackend* nav = scene.nav(); nav && agent_ >= 0) nav->remove_agent(agent_);
+    scene.crowd().destroyed(*this);
 }
 
-bool NavMeshAgent::set_destination(const Vec3& target) {
-    destination_ = target;
-    auto& scene = static_cast<SceneImpl&>(this->scene());
-    NavBackend* nav = scene.nav();
-    if (!nav || agent < 0) return false;
-    // A position written by code since the crowd last moved the agent
-    // counts from where it was written.
+void NavMeshAgentImpl::catch_up(NavBackend& nav) {
     const Vec3 p = object().position();
-    if (!(p == written_position)) {
-        nav->warp(agent, p);
-        written_position = p;
+    if (!(p == written_position_)) {
+        nav.warp(agent_, p);
+        written_position_ = p;
     }
-    const bool ok = nav->set_destination(agent, target);
-    pathPending = nav->path_pending(agent);
+}
+
+bool NavMeshAgentImpl::set_destination(const Vec3& target) {
+    destination_ = target;
+    NavBackend* nav = this->nav();
+    if (!nav || agent_ < 0) return false;
+    catch_up(*nav);
+    const bool ok = nav->set_destination(agent_, target);
+    path_pending_ = nav->path_pending(agent_);
     return ok;
 }
 
-bool NavMeshAgent::path_pending() const {
-    auto& scene = static_cast<SceneImpl&>(this->scene());
-    NavBackend* nav = scene.nav();
-    return nav && agent >= 0 && nav->path_pending(agent);
+bool NavMeshAgentImpl::path_pending() const {
+    NavBackend* nav = this->nav();
+    return nav && agent_ >= 0 && nav->path_pending(agent_);
 }
 
-Vec3 NavMeshAgent::velocity() const {
-    auto& scene = static_cast<SceneImpl&>(this->scene());
-    NavBackend* nav = scene.nav();
-    return nav && agent >= 0 ? nav->velocity(agent) : Vec3{};
+Vec3 NavMeshAgentImpl::velocity() const {
+    NavBackend* nav = this->nav();
+    return nav && agent_ >= 0 ? nav->velocity(agent_) : Vec3{};
 }
 
-void NavMeshAgent::set_speed(float s) {
+void NavMeshAgentImpl::set_speed(float s) {
     speed = s;
-    auto& scene = static_cast<SceneImpl&>(this->scene());
-    if (NavBackend* nav = scene.nav(); nav && agent >= 0) nav->set_params(agent, params_of(*this));
+    if (NavBackend* nav = this->nav(); nav && agent_ >= 0) nav->set_params(agent_, params_of(*this));
 }
 
-void NavMeshAgent::set_acceleration(float a) {
+void NavMeshAgentImpl::set_acceleration(float a) {
     acceleration = a;
-    auto& scene = static_cast<SceneImpl&>(this->scene());
-    if (NavBackend* nav = scene.nav(); nav && agent >= 0) nav->set_params(agent, params_of(*this));
+    if (NavBackend* nav = this->nav(); nav && agent_ >= 0) nav->set_params(agent_, params_of(*this));
 }
 
-void NavMeshAgent::warp(const Vec3& position) {
+void NavMeshAgentImpl::warp(const Vec3& position) {
     object().set_position(position);
-    auto& scene = static_cast<SceneImpl&>(this->scene());
-    if (NavBackend* nav = scene.nav(); nav && agent >= 0) {
-        nav->warp(agent, position);
-        object().set_position(nav->position(agent));
+    if (NavBackend* nav = this->nav(); nav && agent_ >= 0) {
+        nav->warp(agent_, position);
+        object().set_position(nav->position(agent_));
     }
-    written_position = object().position();
+    written_position_ = object().position();
+}
+
+// ---- the crowd ------------------------------------------------------------
+
+void SceneCrowd::enabled(NavMeshAgentImpl& a) {
+    if (a.listed_) return;
+    a.listed_ = true;
+    agents_.push_back(&a);
+}
+
+void SceneCrowd::destroyed(NavMeshAgentImpl& a) {
+    if (a.listed_) std::erase(agents_, &a);
+    a.listed_ = false;
+}
+
+void SceneCrowd::step(NavBackend& nav, float dt) {
+    // A position written by code since the last crowd step (a pull, a test's
+    // move) holds the agent there through this update: the crowd neither
+    // moves that character nor pushes anyone off it.
+    for (NavMeshAgentImpl* a : agents_) {
+        if (a->agent_ < 0) continue;
+        const Vec3 p = a->object().position();
+        if (!(p == a->written_position_)) nav.hold(a->agent_, p);
+    }
+    nav.update(dt);
+    // Read every agent and work out the heading each wants before touching
+    // any object: a heading depends on the crowd's velocity alone, so all of
+    // them go through look_rotations together (four at a time side by side,
+    // where one by one each would wait on its own square roots and divisions).
+    reads_.resize(agents_.size());
+    headings_.clear();
+    for (std::size_t i = 0; i < agents_.size(); ++i) {
+        const NavMeshAgentImpl* a = agents_[i];
+        Read& r = reads_[i];
+        r.heading = Read::kNoTurn;
+        if (a->agent_ < 0) continue;
+        r.state = nav.state(a->agent_);
+        if (!a->updateRotation) continue;
+        Vec3 v = r.state.velocity;
+        v.y = 0.0f;
+        if (length_squared(v) > 0.01f) {
+            r.heading = headings_.size();
+            headings_.push_back(v);
+        }
+    }
+    wants_.resize(headings_.size());
+    look_rotations(headings_, kWorldUp, wants_);
+    for (std::size_t i = 0; i < agents_.size(); ++i) {
+        NavMeshAgentImpl* a = agents_[i];
+        if (a->agent_ < 0) continue;
+        const Read& r = reads_[i];
+        Object& o = a->object();
+        o.set_position(r.state.position);
+        // A root keeps the position as given; under a parent it is what the
+        // round trip through the parent's transform gives back.
+        a->written_position_ = o.parent() ? o.position() : r.state.position;
+        a->path_pending_ = r.state.path_pending;
+        if (r.heading != Read::kNoTurn) {
+            const Quat& want = wants_[r.heading];
+            const Quat have = o.rotation();
+            const float cos_half = std::fabs(have.x * want.x + have.y * want.y + have.z * want.z + have.w * want.w);
+            const float max_turn = a->angularSpeed * dt;
+            if (turn_limit_.surely_within(cos_half, max_turn)) {
+                o.set_rotation(want);
+            } else {
+                const float angle_deg = TurnLimit::exact_angle_deg(cos_half);
+                o.set_rotation(angle_deg <= max_turn ? want : slerp(have, want, max_turn / angle_deg));
+            }
+        }
+    }
 }
 
 }  // namespace ga

@@ -1,8 +1,11 @@
 // Colliders and rigid bodies, kept in the scene's collision world.
+#include "engine/core/physics_components.hpp"
+
+#include <algorithm>
+
 #include "engine/core/scene_impl.hpp"
 #include "engine/core/world_placement.hpp"
 #include "platform/fields.hpp"
-#include "platform/physics.hpp"
 
 namespace ga {
 
@@ -19,6 +22,11 @@ ColliderShape shape_of(const Collider& c) {
     return s;
 }
 
+Pose pose_of(const Object& o) {
+    const WorldPlacement p = world_placement(o);
+    return Pose{p.position, p.rotation, p.scale};
+}
+
 }  // namespace
 
 void Collider::visit_fields(FieldVisitor& v) {
@@ -32,33 +40,80 @@ void Collider::visit_fields(FieldVisitor& v) {
     v("isStatic", isStatic);
 }
 
-void Collider::on_enable() {
+void ColliderImpl::on_enable() {
     auto& scene = static_cast<SceneImpl&>(this->scene());
-    CollisionBackend* world = scene.collision();
-    if (!world) {
-        scene.register_collider(*this, -1);
-        return;
+    if (CollisionBackend* world = scene.collision()) {
+        if (body_ < 0) {
+            body_ = world->add(shape_of(*this), pose_of(object()), isTrigger, isStatic);
+        } else {
+            world->set_pose(body_, pose_of(object()));
+            world->set_enabled(body_, true);
+        }
     }
-    const WorldPlacement p = world_placement(object());
-    const Pose pose{p.position, p.rotation, p.scale};
-    if (body < 0) {
-        body = world->add(shape_of(*this), pose, isTrigger, isStatic);
-    } else {
-        world->set_pose(body, pose);
-        world->set_enabled(body, true);
-    }
-    scene.register_collider(*this, body);
+    scene.colliders().enabled(*this);
 }
 
-void Collider::on_disable() {
+void ColliderImpl::on_disable() {
     auto& scene = static_cast<SceneImpl&>(this->scene());
-    if (CollisionBackend* world = scene.collision(); world && body >= 0) world->set_enabled(body, false);
+    if (CollisionBackend* world = scene.collision(); world && body_ >= 0) world->set_enabled(body_, false);
+    scene.colliders().disabled(*this);
 }
 
-Collider::~Collider() {
+ColliderImpl::~ColliderImpl() {
     auto& scene = static_cast<SceneImpl&>(this->scene());
-    if (CollisionBackend* world = scene.collision(); world && body >= 0) world->remove(body);
-    scene.unregister_collider(*this);
+    if (CollisionBackend* world = scene.collision(); world && body_ >= 0) world->remove(body_);
+    scene.colliders().destroyed(*this);
+}
+
+void SceneColliders::enabled(ColliderImpl& c) {
+    c.in_world_ = true;
+    if (!c.listed_) {
+        c.listed_ = true;
+        colliders_.push_back(&c);
+    }
+    if (c.body_ < 0) return;
+    const auto index = static_cast<std::size_t>(c.body_);
+    if (body_to_collider_.size() <= index) body_to_collider_.resize(index + 1, nullptr);
+    body_to_collider_[index] = &c;
+}
+
+void SceneColliders::destroyed(ColliderImpl& c) {
+    if (c.listed_) std::erase(colliders_, &c);
+    if (c.body_ >= 0 && static_cast<std::size_t>(c.body_) < body_to_collider_.size())
+        body_to_collider_[static_cast<std::size_t>(c.body_)] = nullptr;
+    c.listed_ = false;
+    c.in_world_ = false;
+}
+
+ColliderImpl* SceneColliders::by_body(std::int64_t body) const {
+    return body >= 0 && static_cast<std::size_t>(body) < body_to_collider_.size()
+               ? body_to_collider_[static_cast<std::size_t>(body)]
+               : nullptr;
+}
+
+void SceneColliders::step(CollisionBackend& world) {
+    // Colliders follow their objects. A switched-off one is out of the
+    // world and is given its pose again when it comes back (on_enable).
+    for (ColliderImpl* c : colliders_) {
+        if (c->body_ < 0 || c->isStatic || !c->in_world_) continue;
+        world.set_pose(c->body_, pose_of(c->object()));
+    }
+    entries_.clear();
+    world.detect_entries(entries_);
+    for (const CollisionBackend::Entry& e : entries_) {
+        ColliderImpl* trigger = by_body(e.trigger);
+        ColliderImpl* other = by_body(e.other);
+        if (!trigger || !other) continue;
+        Object& to = trigger->object();
+        // An earlier contact handler of this step may have switched it off.
+        if (!to.active_in_hierarchy() || !other->object().active_in_hierarchy()) continue;
+        const auto components = to.components();
+        trigger_targets_.assign(components.begin(), components.end());
+        for (Component* c : trigger_targets_) {
+            if (SceneImpl::takes_step(*c, kStepTrigger) && c->runnable() && to.active_in_hierarchy())
+                c->on_trigger_enter(*other);
+        }
+    }
 }
 
 Vec3 RigidBody::position() const { return object().position(); }

@@ -57,6 +57,19 @@ FieldRef moved_by(const FieldRef& ref, std::ptrdiff_t delta) {
         ref);
 }
 
+// Field kinds a copy takes over as they are: nothing in them can point into
+// the template.
+template <class Ref>
+constexpr bool IsPlainField =
+    std::is_same_v<Ref, std::int32_t*> || std::is_same_v<Ref, float*> || std::is_same_v<Ref, double*> ||
+    std::is_same_v<Ref, bool*> || std::is_same_v<Ref, std::string*> || std::is_same_v<Ref, Vec2*> ||
+    std::is_same_v<Ref, Vec3*> || std::is_same_v<Ref, Quat*> || std::is_same_v<Ref, Color*> ||
+    std::is_same_v<Ref, const Template**> || std::is_same_v<Ref, const Sprite**> ||
+    std::is_same_v<Ref, const AudioClip**> || std::is_same_v<Ref, std::vector<std::int32_t>*> ||
+    std::is_same_v<Ref, std::vector<float>*> || std::is_same_v<Ref, std::vector<std::string>*> ||
+    std::is_same_v<Ref, std::vector<const Template*>*> || std::is_same_v<Ref, std::vector<const Sprite*>*> ||
+    std::is_same_v<Ref, std::vector<const AudioClip*>*>;
+
 std::ptrdiff_t distance(const Component& from, const Component& to) {
     return reinterpret_cast<const char*>(&to) - reinterpret_cast<const char*>(&from);
 }
@@ -188,6 +201,12 @@ Object* TemplatePrototypes::copy(SceneImpl& scene, const Template& t, std::strin
         auto it = p.part_of.find(c);
         return it == p.part_of.end() ? ComponentHandle{} : ComponentHandle(components[it->second]);
     };
+    auto remap_arguments = [&](std::vector<OpArg>& args) {
+        for (OpArg& arg : args) {
+            if (auto* o = std::get_if<Object*>(&arg)) *o = object_for(*o);
+            if (auto* h = std::get_if<ComponentHandle>(&arg)) *h = handle_for(*h);
+        }
+    };
     std::vector<FieldRef>& to_fields = copied_fields_;
     using Fields = Prototype::Part::Fields;
     for (std::size_t k = 0; k < p.parts.size(); ++k) {
@@ -242,11 +261,18 @@ Object* TemplatePrototypes::copy(SceneImpl& scene, const Template& t, std::strin
                         *to = in->is_set() ? Array::from(in->vec()) : Array{};
                     } else if constexpr (std::is_same_v<Ref, std::vector<OpArg>*>) {
                         *to = *in;
-                        for (OpArg& arg : *to) {
-                            if (auto* o = std::get_if<Object*>(&arg)) *o = object_for(*o);
-                            if (auto* h = std::get_if<ComponentHandle>(&arg)) *h = handle_for(*h);
+                        remap_arguments(*to);
+                    } else if constexpr (std::is_same_v<Ref, std::vector<ButtonCall>*>) {
+                        *to = *in;
+                        for (ButtonCall& call : *to) {
+                            call.target = handle_for(call.target);
+                            remap_arguments(call.arguments);
                         }
                     } else {
+                        // Values, and assets (shared by every copy). A field
+                        // kind that can refer into the template needs a
+                        // branch of its own above.
+                        static_assert(IsPlainField<Ref>, "say how a template copy carries this kind of field");
                         *to = *in;
                     }
                 },

@@ -1,5 +1,8 @@
-// The engine's scene: owns objects and components, the step lists, the
-// sequence runner and the scene's collision and navigation worlds.
+// The engine's scene: owns its objects and components and runs their
+// lifecycle (creation, enable, start, removal), the step lists and the
+// sequence runner; it owns the scene's collision and navigation worlds,
+// whose bookkeeping lives beside the components that use them
+// (physics_components.hpp, nav_components.hpp).
 #pragma once
 
 #include <array>
@@ -11,16 +14,16 @@
 
 #include "engine/core/backends.hpp"
 #include "engine/core/component_registry.hpp"
+#include "engine/core/nav_components.hpp"
+#include "engine/core/physics_components.hpp"
 #include "engine/core/sequence_runner.hpp"
-#include "engine/core/turn_limit.hpp"
 #include "platform/scenes.hpp"
 
 namespace ga {
 
 class Engine;
-class Collider;
-class NavMeshAgent;
 class Animator;
+class ObjectImpl;
 class AudioSourceImpl;
 struct SceneDef;
 
@@ -82,16 +85,15 @@ public:
     CollisionBackend* collision() { return collision_.get(); }
     NavBackend* nav() { return nav_.get(); }
 
-    // Backend bookkeeping for engine components.
-    void register_collider(Collider& c, std::int64_t body);
-    void unregister_collider(Collider& c);
-    void register_agent(NavMeshAgent& a);
-    void unregister_agent(NavMeshAgent& a);
+    // The scene's side of its worlds, kept by the engine's colliders and agents.
+    SceneColliders& colliders() { return colliders_; }
+    SceneCrowd& crowd() { return crowd_; }
     // Sources that have a device source, synced once a frame.
     void register_audio_source(AudioSourceImpl& s);
     void unregister_audio_source(AudioSourceImpl& s);
-    // Every collider ever registered, for geometry gathering (nav bake).
-    const std::vector<Collider*>& colliders() const { return colliders_; }
+
+    // Whether the component's type takes part in a step (StepMask bits).
+    static bool takes_step(const Component& c, std::uint32_t step);
 
 private:
     void activate_component(Component& c);
@@ -105,7 +107,7 @@ private:
     int build_index_;
     bool building_ = false;
 
-    std::vector<std::unique_ptr<Object>> objects_;
+    std::vector<std::unique_ptr<ObjectImpl>> objects_;
     std::vector<Object*> roots_;
 
     struct Slot {
@@ -140,24 +142,10 @@ private:
     SequenceRunner sequences_;
     std::unique_ptr<CollisionBackend> collision_;
     std::unique_ptr<NavBackend> nav_;
-    std::vector<Collider*> colliders_;                 // all colliders, in creation order
-    std::vector<Collider*> body_to_collider_;          // by backend body id
-    std::vector<CollisionBackend::Entry> entries_;     // reused per step
-    std::vector<NavMeshAgent*> agents_;
-    // Reused by every crowd step: one read per agent, and the directions of
-    // the agents moving fast enough to turn with the headings they want.
-    struct CrowdRead {
-        static constexpr std::size_t kNoTurn = static_cast<std::size_t>(-1);
-        NavBackend::AgentState state;
-        std::size_t heading = kNoTurn;  // index into crowd_headings_ / crowd_wants_
-    };
-    std::vector<CrowdRead> crowd_reads_;
-    std::vector<Vec3> crowd_headings_;
-    std::vector<Quat> crowd_wants_;
-    TurnLimit turn_limit_;
+    SceneColliders colliders_;
+    SceneCrowd crowd_;
     std::vector<Animator*> animators_;
     std::vector<AudioSourceImpl*> audio_sources_;
-    std::vector<Component*> trigger_targets_;          // reused per contact
 
     std::uint32_t objects_made_ = 0;
     std::uint32_t copies_made_ = 0;

@@ -1,0 +1,98 @@
+// The loop a person plays, menu -> PLAY -> match -> CONTINUE -> menu, by
+// `simulate --via-menu` and by pressing the buttons in a test.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/command_line.hpp"
+#include "app/game_instance.hpp"
+#include "app/simulation.hpp"
+#include "app/via_menu.hpp"
+#include "engine/core/scene_impl.hpp"
+#include "game/match/instantiate_player.hpp"
+#include "game/progress/int_array_store.hpp"
+#include "game/progress/pref_keys.hpp"
+#include "platform/prefs.hpp"
+#include "platform/ui.hpp"
+
+namespace ga {
+namespace {
+
+std::unique_ptr<GameInstance> headless_game(std::uint64_t seed) {
+    GameOptions options;
+    options.temporary_data = true;
+    options.seed = seed;
+    std::string error;
+    auto game = GameInstance::create(options, error);
+    EXPECT_TRUE(game) << error;
+    return game;
+}
+
+TEST(ViaMenuTest, ShopsPlaysAndContinuesWithTheBalanceEquationTrue) {
+    auto game = headless_game(1);
+    ViaMenuOptions via;
+    via.matches = 4;
+    via.seed = 1;
+    via.json = true;
+    std::ostringstream out;
+    EXPECT_EQ(ViaMenu(*game, via).run(out), 0) << out.str();
+    const std::string text = out.str();
+    EXPECT_NE(text.find("\"balanceAgrees\":true"), std::string::npos) << text;
+    // Arena 1 costs 10: bought after the first matches and played from then on.
+    EXPECT_NE(text.find("\"arena\":1"), std::string::npos) << text;
+    Prefs& prefs = game->prefs();
+    const std::int32_t arena = prefs.get_int(keys::kArenaSelected);
+    EXPECT_GT(arena, 0);
+    EXPECT_EQ(read_int_array(prefs, game->log(), keys::kActivePrefabArenas)[static_cast<std::size_t>(arena)], 1);
+    EXPECT_EQ(game->active_scene()->build_index(), 0) << "it ends back in the menu";
+}
+
+TEST(ViaMenuTest, ChoosesItsOwnArenaAndCharacter) {
+    std::string error;
+    EXPECT_FALSE(parse_command_line({"simulate", "--via-menu", "--arena", "2"}, error));
+    EXPECT_NE(error.find("--via-menu"), std::string::npos) << error;
+    EXPECT_TRUE(parse_command_line({"simulate", "--via-menu", "--matches", "3"}, error)) << error;
+}
+
+// What a person does: types a name, picks a character, plays; the match
+// gives the player that character with the name on its tag, and after
+// CONTINUE the menu shows the new balance.
+TEST(MenuLoopTest, TheChosenCharacterAndTheTypedNameReachTheMatchAndBack) {
+    auto game = headless_game(2);
+    game->start();
+    FrameInput input;
+    auto frame = [&] { game->step(input); };
+    auto press = [&](const char* path) {
+        Object* o = game->active_scene()->find(path);
+        ASSERT_NE(o, nullptr) << path;
+        o->get_component<Button>()->press();
+        frame();
+    };
+    frame();
+    game->active_scene()->find("Canvas/NameField")->get_component<InputField>()->type_text("Ann");
+    press("Canvas/Change");
+    press("Canvas/PlayerTab");
+    press("Canvas/PlayerMenuEmpty/Item02");  // owned from the first run
+    EXPECT_EQ(game->prefs().get_int(keys::kPlayerSelected), 2);
+    press("Canvas/PlayButton");
+    ASSERT_EQ(game->active_scene()->build_index(), 1);
+    auto& director = *game->active_scene()->find_component<InstantiatePlayer>();
+    EXPECT_EQ(director.plPrefabNo[0], 2.0f);
+    EXPECT_EQ(director.otherPlayers[0]->find_child("PlayerName")->get_component<WorldLabel>()->text, "Ann");
+
+    const std::int32_t before = game->prefs().get_int(keys::kCoinsTotal);
+    director._statsWindow->set_active(true);  // the match ends
+    frame();
+    press("Results/ResultWindow/Continue");
+    ASSERT_EQ(game->active_scene()->build_index(), 0);
+    frame();
+    const std::int32_t after = game->prefs().get_int(keys::kCoinsTotal);
+    EXPECT_GE(after, before);
+    EXPECT_EQ(game->active_scene()->find("Canvas/Balance")->get_component<Label>()->text, std::to_string(after));
+    EXPECT_EQ(game->active_scene()->find("Canvas/PlayerName")->get_component<Label>()->text, "Ann");
+    EXPECT_TRUE(game->active_scene()->find("Canvas/PlayerMenuEmpty/Item02/Highlight")->active_self())
+        << "the selection is kept across the match";
+}
+
+}  // namespace
+}  // namespace ga
