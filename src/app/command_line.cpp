@@ -193,7 +193,8 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
         } else if (a == "--autopilot") {
             if (!(v = value(a))) return std::nullopt;
             if (!parse_strategy_list(*v, cl.autopilots)) {
-                error = "--autopilot takes all or chase, flee, idle, wander, each once, with commas, not \"" + *v + "\"";
+                error =
+                    "--autopilot takes all or chase, flee, idle, wander, each once, with commas, not \"" + *v + "\"";
                 return std::nullopt;
             }
         } else if (a == "--report") {

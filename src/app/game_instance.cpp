@@ -7,13 +7,13 @@
 #include <unistd.h>
 
 #include "app/game_components.hpp"
-#include "engine/prefs_file/file_prefs_store.hpp"
-#include "engine/prefs_file/memory_prefs.hpp"
-#include "engine/prefs_file/posix_files.hpp"
 #include "engine/audio_openal/clip_library.hpp"
 #include "engine/core/scene_impl.hpp"
 #include "engine/nav_recast/recast_nav_backend.hpp"
 #include "engine/physics_bullet/bullet_collision_backend.hpp"
+#include "engine/prefs_file/file_prefs_store.hpp"
+#include "engine/prefs_file/memory_prefs.hpp"
+#include "engine/prefs_file/posix_files.hpp"
 
 namespace ga {
 
@@ -99,8 +99,9 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
     config.clips = g->audio_.clips.get();
     config.backends.make_nav = &make_recast_nav_backend;
     config.backends.make_collision = &make_bullet_collision_backend;
-    config.seed = options.seed ? *options.seed
-                               : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    config.seed = options.seed
+                      ? *options.seed
+                      : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     g->owned_engine_ = std::make_unique<Engine>(config);
     g->engine_ = g->owned_engine_.get();
     if (FilePrefsStore* store = g->prefs_.get()) g->engine_->set_end_of_frame_hook([store] { store->flush(); });

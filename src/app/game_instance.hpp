@@ -27,13 +27,13 @@ class FilePrefsStore;
 class MemoryPrefs;
 
 struct GameOptions {
-    std::filesystem::path assets_dir;         // empty: the default (see find_assets_dir)
+    std::filesystem::path assets_dir;               // empty: the default (see find_assets_dir)
     std::optional<std::filesystem::path> data_dir;  // --data-dir
-    bool temporary_data = false;              // a fresh store in a temporary directory
+    bool temporary_data = false;                    // a fresh store in a temporary directory
     // A store in memory only, no data directory and no log file (simulate's
     // workers); wins over the two above.
     bool memory_store = false;
-    std::optional<std::uint64_t> seed;        // --seed; else from the clock
+    std::optional<std::uint64_t> seed;  // --seed; else from the clock
     Vec2 screen{1280.0f, 720.0f};
     AudioMode audio = AudioMode::silent;
     // A window paints the pictures; headless runs know them by size only.
@@ -49,7 +49,7 @@ struct FrameInput {
     std::span<const Touch> touches;
     std::string_view typed;  // UTF-8 typed this frame
     int backspaces = 0;
-    bool submit = false;  // Enter
+    bool submit = false;                           // Enter
     std::optional<DeviceOrientation> orientation;  // empty: as before
     std::optional<Vec2> screen;                    // drawable pixels; empty: as before
 };

@@ -1,13 +1,13 @@
 // grabarena: play in a window, run a scenario, or simulate matches.
+#include <signal.h>
 #include <atomic>
 #include <chrono>
-#include <signal.h>
 #include <cstdio>
 #include <iostream>
-#include <thread>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "app/command_line.hpp"
 #include "app/game_instance.hpp"
@@ -85,8 +85,8 @@ int run_simulate(const ga::CommandLine& cl) {
     sim.first = cl.first;
     // Without --seed a batch still has one seed, printed with the summary,
     // so any of its matches can be played again.
-    sim.seed = cl.seed ? *cl.seed
-                       : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    sim.seed =
+        cl.seed ? *cl.seed : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     sim.arenas = cl.arenas;
     sim.kinds = cl.kinds;
     sim.tools = cl.tools;
@@ -98,7 +98,9 @@ int run_simulate(const ga::CommandLine& cl) {
     if (cl.frame_time) sim.frame_time = *cl.frame_time;
     // --data-dir: the matches chain through that one store, on this thread.
     sim.fresh_stores = !cl.data_dir;
-    sim.jobs = cl.data_dir ? 1 : cl.jobs ? *cl.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    sim.jobs = cl.data_dir ? 1
+               : cl.jobs   ? *cl.jobs
+                           : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     sim.report_dir = cl.report_dir;
     sim.progress = ga::ProgressLine::terminal_stderr();
     sim.stop = &g_interrupted;

@@ -112,7 +112,8 @@ int play_in_window(const CommandLine& cl) {
     const std::string scene = cl.scene.empty() ? std::string(SceneManager::kMenuScene) : cl.scene;
     if (game->engine().assets().find_scene(scene) == nullptr) {
         std::string names;
-        for (const auto& [name, scene_def] : game->engine().assets().scenes()) names += (names.empty() ? "\"" : ", \"") + name + "\"";
+        for (const auto& [name, scene_def] : game->engine().assets().scenes())
+            names += (names.empty() ? "\"" : ", \"") + name + "\"";
         std::fprintf(stderr, "grabarena: there is no scene \"%s\" (scenes: %s)\n", scene.c_str(), names.c_str());
         return 2;
     }

@@ -202,10 +202,10 @@ int Simulation::run(std::ostream& out) {
     std::vector<std::optional<MatchResult>> results(static_cast<std::size_t>(total));
     std::mutex mutex;
     std::condition_variable finished_one;
-    std::int64_t next = 0;      // the next match a worker takes (an index into results)
+    std::int64_t next = 0;  // the next match a worker takes (an index into results)
     std::int64_t done = 0;
     int workers_left = 0;
-    std::string failure;        // the first game that could not be made
+    std::string failure;  // the first game that could not be made
 
     auto work = [&] {
         std::string error;
@@ -317,10 +317,10 @@ int Simulation::run(std::ostream& out) {
         w.end_object().end_object();
         out << w.str() << "\n";
     } else {
-        out << "summary: " << count << " matches, " << won << " won, " << lost << " lost, " << timeouts
-            << " timeout; " << frames << " frames, " << round_to(seconds, 10.0) << " s simulated; "
-            << round_to(static_cast<double>(player_grabs) / n, 100.0) << " player grabs a match; seed "
-            << options_.seed << "\n";
+        out << "summary: " << count << " matches, " << won << " won, " << lost << " lost, " << timeouts << " timeout; "
+            << frames << " frames, " << round_to(seconds, 10.0) << " s simulated; "
+            << round_to(static_cast<double>(player_grabs) / n, 100.0) << " player grabs a match; seed " << options_.seed
+            << "\n";
     }
     out.flush();
 

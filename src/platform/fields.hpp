@@ -62,13 +62,13 @@ struct ButtonCall {
     std::vector<OpArg> arguments;
 };
 
-using FieldRef = std::variant<
-    std::int32_t*, float*, double*, bool*, std::string*, Vec2*, Vec3*, Quat*, Color*,
-    Object**, const Template**, const Sprite**, const AudioClip**, HandleField,
-    std::vector<std::int32_t>*, std::vector<float>*, std::vector<std::string>*, std::vector<Object*>*,
-    std::vector<const Template*>*, std::vector<const Sprite*>*, std::vector<const AudioClip*>*,
-    HandleArrayField, SharedArray<std::int32_t>*, SharedArray<float>*, SharedArray<Object*>*,
-    std::vector<OpArg>*, EnumField, std::vector<ButtonCall>*>;
+using FieldRef =
+    std::variant<std::int32_t*, float*, double*, bool*, std::string*, Vec2*, Vec3*, Quat*, Color*, Object**,
+                 const Template**, const Sprite**, const AudioClip**, HandleField, std::vector<std::int32_t>*,
+                 std::vector<float>*, std::vector<std::string>*, std::vector<Object*>*, std::vector<const Template*>*,
+                 std::vector<const Sprite*>*, std::vector<const AudioClip*>*, HandleArrayField,
+                 SharedArray<std::int32_t>*, SharedArray<float>*, SharedArray<Object*>*, std::vector<OpArg>*, EnumField,
+                 std::vector<ButtonCall>*>;
 
 class FieldVisitor {
 public:
@@ -81,10 +81,10 @@ public:
     }
     template <NamedEnum E>
     void operator()(std::string_view name, E& field) {
-        visit(name, FieldRef{EnumField{
-                        &field, names_of(E{}),
-                        [](const void* f) { return static_cast<std::size_t>(*static_cast<const E*>(f)); },
-                        [](void* f, std::size_t value) { *static_cast<E*>(f) = static_cast<E>(value); }}});
+        visit(name,
+              FieldRef{EnumField{&field, names_of(E{}),
+                                 [](const void* f) { return static_cast<std::size_t>(*static_cast<const E*>(f)); },
+                                 [](void* f, std::size_t value) { *static_cast<E*>(f) = static_cast<E>(value); }}});
     }
     template <class T>
     void operator()(std::string_view name, Handle<T>& field) {
@@ -92,13 +92,13 @@ public:
     }
     template <class T>
     void operator()(std::string_view name, std::vector<Handle<T>>& field) {
-        visit(name, FieldRef{HandleArrayField{
-                        &field, type_id_of<T>(),
-                        [](void* v) { return static_cast<std::vector<Handle<T>>*>(v)->size(); },
-                        [](void* v, std::size_t n) { static_cast<std::vector<Handle<T>>*>(v)->resize(n); },
-                        [](void* v, std::size_t i) -> ComponentHandle& {
-                            return (*static_cast<std::vector<Handle<T>>*>(v))[i];
-                        }}});
+        visit(name,
+              FieldRef{HandleArrayField{
+                  &field, type_id_of<T>(), [](void* v) { return static_cast<std::vector<Handle<T>>*>(v)->size(); },
+                  [](void* v, std::size_t n) { static_cast<std::vector<Handle<T>>*>(v)->resize(n); },
+                  [](void* v, std::size_t i) -> ComponentHandle& {
+                      return (*static_cast<std::vector<Handle<T>>*>(v))[i];
+                  }}});
     }
 };
 

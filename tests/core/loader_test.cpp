@@ -1,7 +1,7 @@
 // Broken scene data stops the load with one error line that names the file,
 // the object and the field, and leaves the game in the scene it was in.
-#include <fstream>
 #include <unistd.h>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -60,26 +60,35 @@ TEST_P(BrokenSceneTest, LoadStopsWithOneLineNamingTheFault) {
 
 const BrokenCase kBroken[] = {
     {"UnknownComponent", R"([{"name": "A", "components": [{"type": "Nope"}]}])", "unknown component type \"Nope\""},
-    {"UnknownField", R"([{"name": "A", "components": [{"type": "Holder", "cuont": 1}]}])", "\"Holder.cuont\": unknown field"},
-    {"WrongTypeInt", R"([{"name": "A", "components": [{"type": "Holder", "count": "three"}]}])", "object \"A\": field \"Holder.count\": wrong type"},
+    {"UnknownField", R"([{"name": "A", "components": [{"type": "Holder", "cuont": 1}]}])",
+     "\"Holder.cuont\": unknown field"},
+    {"WrongTypeInt", R"([{"name": "A", "components": [{"type": "Holder", "count": "three"}]}])",
+     "object \"A\": field \"Holder.count\": wrong type"},
     {"FractionForInt", R"([{"name": "A", "components": [{"type": "Holder", "count": 1.5}]}])", "Holder.count"},
     {"WrongTypeArray", R"([{"name": "A", "components": [{"type": "Holder", "numbers": [1, "x"]}]}])", "Holder.numbers"},
-    {"DanglingObject", R"([{"name": "A", "components": [{"type": "Holder", "target": "Nowhere"}]}])", "no object at \"Nowhere\""},
-    {"DanglingComponent", R"([{"name": "A", "components": [{"type": "Holder", "collider": "A:Collider"}]}])", "no such component"},
-    {"WrongComponentType", R"([{"name": "A", "components": [{"type": "Holder", "collider": "A:Holder"}]}])", "wrong type"},
+    {"DanglingObject", R"([{"name": "A", "components": [{"type": "Holder", "target": "Nowhere"}]}])",
+     "no object at \"Nowhere\""},
+    {"DanglingComponent", R"([{"name": "A", "components": [{"type": "Holder", "collider": "A:Collider"}]}])",
+     "no such component"},
+    {"WrongComponentType", R"([{"name": "A", "components": [{"type": "Holder", "collider": "A:Holder"}]}])",
+     "wrong type"},
     {"DuplicateSibling", R"([{"name": "A"}, {"name": "A"}])", "object \"A\": field \"name\""},
     {"SlashInName", R"([{"name": "P", "children": [{"name": "a/b"}]}])", "may not contain"},
     {"HashInName", R"([{"name": "x#1"}])", "may not contain"},
     {"UnknownObjectKey", R"([{"name": "A", "colour": 1}])", "unknown object key"},
     {"BadPosition", R"([{"name": "A", "position": [1, 2]}])", "field \"position\""},
-    {"NestedError", R"([{"name": "P", "children": [{"name": "C", "components": [{"type": "Holder", "speed": true}]}]}])", "object \"P/C\""},
+    {"NestedError",
+     R"([{"name": "P", "children": [{"name": "C", "components": [{"type": "Holder", "speed": true}]}]}])",
+     "object \"P/C\""},
     {"OneCallAndCalls", R"([{"name": "A", "components": [{"type": "Button", "operation": "Go", "calls": []}]}])",
      "either one call"},
     {"CallWithoutOperation", R"([{"name": "A", "components": [{"type": "Button", "calls": [{"target": null}]}]}])",
      "\"Button.calls[0].operation\""},
-    {"UnknownCallKey", R"([{"name": "A", "components": [{"type": "Button", "calls": [{"operation": "Go", "targte": null}]}]}])",
+    {"UnknownCallKey",
+     R"([{"name": "A", "components": [{"type": "Button", "calls": [{"operation": "Go", "targte": null}]}]}])",
      "\"Button.calls[0].targte\": unknown field"},
-    {"DanglingCallTarget", R"([{"name": "A", "components": [{"type": "Button", "calls": [{"operation": "Go", "target": "B:Holder"}]}]}])",
+    {"DanglingCallTarget",
+     R"([{"name": "A", "components": [{"type": "Button", "calls": [{"operation": "Go", "target": "B:Holder"}]}]}])",
      "\"Button.calls[0].target\": no object at \"B\""},
     {"OneCallWithoutOperation", R"([{"name": "A", "components": [{"type": "Button", "target": null}]}])",
      "\"Button.operation\""},
@@ -96,7 +105,8 @@ const BrokenCase kBrokenNames[] = {
     {"UnknownMesh", R"([{"name": "A", "components": [{"type": "Renderer", "mesh": "teapot"}]}])",
      R"(field "Renderer.mesh": unknown name "teapot" (expected "box", "sphere", "capsule", "cylinder", "cone", "plane", "torus", "star" or "crown"))"},
     {"Padded", R"([{"name": "A", "components": [{"type": "Renderer", "mesh": " box"}]}])", R"(unknown name " box")"},
-    {"Plural", R"([{"name": "A", "components": [{"type": "Collider", "shape": "spheres"}]}])", R"(unknown name "spheres")"},
+    {"Plural", R"([{"name": "A", "components": [{"type": "Collider", "shape": "spheres"}]}])",
+     R"(unknown name "spheres")"},
     {"Empty", R"([{"name": "A", "children": [{"name": "B", "components": [{"type": "Animator", "animation": ""}]}]}])",
      R"(object "A/B": field "Animator.animation": unknown name "" (expected "pulse", "bob", "spin" or "hold"))"},
     {"Number", R"([{"name": "A", "components": [{"type": "Collider", "shape": 1}]}])",
@@ -113,8 +123,9 @@ void expect_every_name_round_trips(std::string_view type, std::string_view field
     for (const std::string_view name : names_of(E{})) {
         SCOPED_TRACE(std::string(type) + "." + std::string(field) + " = " + std::string(name));
         TestWorld world;
-        world.add_scene(std::string(R"({"name": "S", "buildIndex": 0, "objects": [{"name": "A", "components": [{"type": ")") +
-                        std::string(type) + R"(", ")" + std::string(field) + R"(": ")" + std::string(name) + R"("}]}]})");
+        world.add_scene(
+            std::string(R"({"name": "S", "buildIndex": 0, "objects": [{"name": "A", "components": [{"type": ")") +
+            std::string(type) + R"(", ")" + std::string(field) + R"(": ")" + std::string(name) + R"("}]}]})");
         world.start();
         world.load("S");
         ASSERT_TRUE(world.log.lines.empty()) << world.log.lines[0];
@@ -147,9 +158,7 @@ TEST(AssetLibraryTest, BadJsonFileNamesTheFile) {
     for (const char* text : {"{ \"name\": \"X\", ", "{ \"name\": \"X\", \"buildIndex\": 1e400 }"}) {
         const auto dir = std::filesystem::temp_directory_path() / ("ga-assets-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "scenes");
-        {
-            std::ofstream(dir / "scenes" / "broken.json") << text;
-        }
+        { std::ofstream(dir / "scenes" / "broken.json") << text; }
         AssetLibrary lib;
         std::string error;
         EXPECT_FALSE(lib.load_directory(dir, error)) << text;

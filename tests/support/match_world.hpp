@@ -18,7 +18,8 @@ namespace ga::test {
 class MatchWorld {
 public:
     // `audio` null: the engine's own silent device; `clips` null: no clip sounds.
-    explicit MatchWorld(std::uint64_t seed = 1, audio::Device* audio = nullptr, const audio::ClipStore* clips = nullptr) {
+    explicit MatchWorld(std::uint64_t seed = 1, audio::Device* audio = nullptr,
+                        const audio::ClipStore* clips = nullptr) {
         register_all_components(registry);
         EngineConfig c;
         c.prefs = &prefs;

@@ -31,13 +31,45 @@ std::string compat_text(T v) {
 
 // Values where fixed and scientific swap, exponents change width, and the
 // shortest digits are hard to find.
-const double kDoubles[] = {0.0, -0.0, 1.0, -1.0, 0.1, 0.2, 0.3, 1.0 / 3.0, 2.0 / 3.0, 123.0, 100.0, 1e15, 1e16,
-                           1e20, 1e21, 1e22, 123456789012345680.0, 0.001, 0.0001, 1e-5, 1.5e-7, -2.5e-7, 5e-324,
-                           2.2250738585072014e-308, 1.7976931348623157e308, 9007199254740993.0, 0.30000000000000004,
-                           std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                           std::nan(""), 12.5, 1234.5678, 1e100, 4.35, 0.5, 9.5367431640625e-07};
-const float kFloats[] = {0.0F, -0.0F, 0.1F, 1.0F / 3.0F, 16777216.0F, 16777217.0F, 1e10F, 1e-10F, 3.4028235e38F,
-                         1.17549435e-38F, 1.4e-45F, 0.45F, 9.999999F, 123456.7F, 1e7F, 1e8F, -7.25F, 0.0001F};
+const double kDoubles[] = {0.0,
+                           -0.0,
+                           1.0,
+                           -1.0,
+                           0.1,
+                           0.2,
+                           0.3,
+                           1.0 / 3.0,
+                           2.0 / 3.0,
+                           123.0,
+                           100.0,
+                           1e15,
+                           1e16,
+                           1e20,
+                           1e21,
+                           1e22,
+                           123456789012345680.0,
+                           0.001,
+                           0.0001,
+                           1e-5,
+                           1.5e-7,
+                           -2.5e-7,
+                           5e-324,
+                           2.2250738585072014e-308,
+                           1.7976931348623157e308,
+                           9007199254740993.0,
+                           0.30000000000000004,
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(),
+                           std::nan(""),
+                           12.5,
+                           1234.5678,
+                           1e100,
+                           4.35,
+                           0.5,
+                           9.5367431640625e-07};
+const float kFloats[] = {0.0F,          -0.0F,           0.1F,     1.0F / 3.0F, 16777216.0F, 16777217.0F, 1e10F, 1e-10F,
+                         3.4028235e38F, 1.17549435e-38F, 1.4e-45F, 0.45F,       9.999999F,   123456.7F,   1e7F,  1e8F,
+                         -7.25F,        0.0001F};
 
 TEST(StdCompat, ToCharsMatchesTheNativeLibraryOnHardValues) {
     for (double v : kDoubles) EXPECT_EQ(compat_text(v), native_text(v)) << "double " << native_text(v);
@@ -74,9 +106,9 @@ TEST(StdCompat, ToCharsReportsAShortBuffer) {
 
 TEST(StdCompat, FromCharsReadsWhatTheNativeLibraryReads) {
     // text, then what native from_chars gives for it: how far it read and the error.
-    const char* const texts[] = {"2.5",  "-0.125", "1e3",  "1e",    "1e+",  "1.",   ".5",        ".",      "-",
-                                 "+1",   " 1",     "0x10", "inf",   "-INF", "nan",  "infinity!", "1e400",  "1e-400",
-                                 "12ab", "7.0e-2", "",     "00012", "1.5E2", "nan(123)x"};
+    const char* const texts[] = {"2.5",   "-0.125", "1e3",  "1e",     "1e+", "1.",    ".5",    ".",
+                                 "-",     "+1",     " 1",   "0x10",   "inf", "-INF",  "nan",   "infinity!",
+                                 "1e400", "1e-400", "12ab", "7.0e-2", "",    "00012", "1.5E2", "nan(123)x"};
     for (const char* text : texts) {
         const std::string s = text;
         double native = -99.0;

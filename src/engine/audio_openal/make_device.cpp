@@ -16,22 +16,19 @@ std::unique_ptr<Device> make_device(DeviceKind kind, Log& log, const OutputOptio
     std::string why;
     std::unique_ptr<Device> device;
     switch (kind) {
-    case DeviceKind::output:
-        device = OpenAlDevice::open_output(options, why);
-        break;
-    case DeviceKind::loopback: {
+        case DeviceKind::output: device = OpenAlDevice::open_output(options, why); break;
+        case DeviceKind::loopback: {
 #ifdef GA_HAVE_LOOPBACK
-        LoopbackFormat format;
-        format.max_voices = options.max_voices;
-        device = LoopbackDevice::open(format, why);
+            LoopbackFormat format;
+            format.max_voices = options.max_voices;
+            device = LoopbackDevice::open(format, why);
 #else
-        // The browser's OpenAL has no loopback extension.
-        why = "this build's OpenAL has no loopback device";
+            // The browser's OpenAL has no loopback extension.
+            why = "this build's OpenAL has no loopback device";
 #endif
-        break;
-    }
-    case DeviceKind::silent:
-        return std::make_unique<NullDevice>();
+            break;
+        }
+        case DeviceKind::silent: return std::make_unique<NullDevice>();
     }
     if (device == nullptr) {
         log.error("audio: no output device (" + why + "); running silent");

@@ -29,14 +29,14 @@ class Button;
 class TemplatePrototypes;
 
 struct EngineConfig {
-    Prefs* prefs = nullptr;              // required
-    Log* log = nullptr;                  // required
+    Prefs* prefs = nullptr;                       // required
+    Log* log = nullptr;                           // required
     const ComponentRegistry* registry = nullptr;  // required
     const AssetLibrary* assets = nullptr;         // required
-    AdService* ads = nullptr;            // null: a service that never has an ad
-    audio::Device* audio = nullptr;      // null: a silent device of the engine's own
-    const audio::ClipStore* clips = nullptr;  // the clips sources play; null: none sounds
-    BackendFactory backends;             // null makers: worlds that never touch or move
+    AdService* ads = nullptr;                     // null: a service that never has an ad
+    audio::Device* audio = nullptr;               // null: a silent device of the engine's own
+    const audio::ClipStore* clips = nullptr;      // the clips sources play; null: none sounds
+    BackendFactory backends;                      // null makers: worlds that never touch or move
     std::uint64_t seed = 0;
     Vec2 screen{1280.0f, 720.0f};
 };

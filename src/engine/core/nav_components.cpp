@@ -37,13 +37,12 @@ void append_collider_triangles(const Collider& c, NavGeometry& g) {
     }
     // Twelve triangles, wound counter-clockwise seen from outside (Recast
     // takes the up-facing ones as floor).
-    static constexpr std::uint32_t kTris[36] = {
-        0, 1, 5, 0, 5, 4,   // -y
-        2, 6, 7, 2, 7, 3,   // +y
-        0, 2, 3, 0, 3, 1,   // -z
-        4, 5, 7, 4, 7, 6,   // +z
-        0, 4, 6, 0, 6, 2,   // -x
-        1, 3, 7, 1, 7, 5};  // +x
+    static constexpr std::uint32_t kTris[36] = {0, 1, 5, 0, 5, 4,   // -y
+                                                2, 6, 7, 2, 7, 3,   // +y
+                                                0, 2, 3, 0, 3, 1,   // -z
+                                                4, 5, 7, 4, 7, 6,   // +z
+                                                0, 4, 6, 0, 6, 2,   // -x
+                                                1, 3, 7, 1, 7, 5};  // +x
     for (std::uint32_t t : kTris) g.indices.push_back(base + t);
 }
 
@@ -53,9 +52,7 @@ const NavMeshArea* area_of(const Object& o) {
     return nullptr;
 }
 
-NavAgentParams params_of(const NavMeshAgent& a) {
-    return NavAgentParams{a.radius, a.height, a.speed, a.acceleration};
-}
+NavAgentParams params_of(const NavMeshAgent& a) { return NavAgentParams{a.radius, a.height, a.speed, a.acceleration}; }
 
 }  // namespace
 

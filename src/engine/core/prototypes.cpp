@@ -214,7 +214,8 @@ Object* TemplatePrototypes::copy(SceneImpl& scene, const Template& t, std::strin
         const std::ptrdiff_t delta = distance(*from.component, *components[k]);
         to_fields.clear();
         if (from.fields == Fields::in_place) {
-            for (std::size_t f = 0; f < from.field_count; ++f) to_fields.push_back(moved_by(p.fields[from.first_field + f], delta));
+            for (std::size_t f = 0; f < from.field_count; ++f)
+                to_fields.push_back(moved_by(p.fields[from.first_field + f], delta));
         } else {
             RefCollector refs(to_fields);
             components[k]->visit_fields(refs);
@@ -223,7 +224,8 @@ Object* TemplatePrototypes::copy(SceneImpl& scene, const Template& t, std::strin
             if (from.fields == Fields::unchecked) {
                 from.fields = Fields::in_place;
                 for (std::size_t f = 0; f < from.field_count; ++f)
-                    if (address_of(to_fields[f]) != address_of(p.fields[from.first_field + f]) + delta) from.fields = Fields::ask;
+                    if (address_of(to_fields[f]) != address_of(p.fields[from.first_field + f]) + delta)
+                        from.fields = Fields::ask;
             }
         }
         for (std::size_t f = 0; f < to_fields.size(); ++f) {

@@ -113,7 +113,10 @@ bool parse_int32(const json& j, std::int32_t& out) {
 class Builder {
 public:
     Builder(SceneImpl& scene, std::string file)
-        : scene_(scene), assets_(scene.engine().assets()), registry_(scene.engine().registry()), file_(std::move(file)) {}
+        : scene_(scene),
+          assets_(scene.engine().assets()),
+          registry_(scene.engine().registry()),
+          file_(std::move(file)) {}
 
     Object& build(const json& j, Object* parent, const std::string& parent_path, std::set<std::string>& sibling_names);
     void resolve();
@@ -128,7 +131,8 @@ private:
     void bind_field(const std::string& path, const std::string& field, FieldRef ref, const json& v);
 
     Object* resolve_object(const std::string& path, const std::string& field, const json& v);
-    ComponentHandle resolve_component(const std::string& path, const std::string& field, const json& v, TypeId expected);
+    ComponentHandle resolve_component(const std::string& path, const std::string& field, const json& v,
+                                      TypeId expected);
     const Template* resolve_template(const std::string& path, const std::string& field, const json& v);
     const Sprite* resolve_sprite(const std::string& path, const std::string& field, const json& v);
     const AudioClip* resolve_clip(const std::string& path, const std::string& field, const json& v);
@@ -158,8 +162,8 @@ Object& Builder::build(const json& j, Object* parent, const std::string& parent_
         fail(path, "name", "object names may not contain \"/\" or \"#\"");
     if (!siblings.insert(name).second) fail(path, "name", "a second object of this name under the same parent");
 
-    static const std::set<std::string, std::less<>> kKeys = {"name", "tag", "active", "position", "rotation", "scale",
-                                                             "components", "children"};
+    static const std::set<std::string, std::less<>> kKeys = {"name",     "tag",   "active",     "position",
+                                                             "rotation", "scale", "components", "children"};
     for (const auto& [key, value] : j.items())
         if (kKeys.count(key) == 0) fail(path, key, "unknown object key");
 
@@ -181,7 +185,8 @@ Object& Builder::build(const json& j, Object* parent, const std::string& parent_
     }
     if (j.contains("rotation")) {
         Quat q;
-        if (!parse_quat(j["rotation"], q)) fail(path, "rotation", "expected Euler degrees [x, y, z] or a quaternion [x, y, z, w]");
+        if (!parse_quat(j["rotation"], q))
+            fail(path, "rotation", "expected Euler degrees [x, y, z] or a quaternion [x, y, z, w]");
         o.set_local_rotation(q);
     }
     if (j.contains("scale")) {
@@ -240,7 +245,8 @@ void Builder::bind_component(Object& o, const std::string& path, const json& ent
     if (!one_call.empty()) {
         const std::string field = type_name + "." + calls->first;
         if (entry.contains(calls->first))
-            fail(path, field, "give either one call (target, operation, arguments) or \"" + calls->first + "\", not both");
+            fail(path, field,
+                 "give either one call (target, operation, arguments) or \"" + calls->first + "\", not both");
         auto* list = std::get<std::vector<ButtonCall>*>(calls->second);
         list->assign(1, ButtonCall{});
         bind_call(path, type_name, (*list)[0], one_call);
@@ -274,11 +280,13 @@ void Builder::bind_arguments(const std::string& path, const std::string& field, 
                                          }});
         } else if (e.is_object() && e.size() == 1 && e.contains("component")) {
             deferred_.push_back(Deferred{path, field, e["component"], [p, i](Builder& b, const Deferred& d) {
-                                             (*p)[i] = b.resolve_component(d.object, d.field, d.value, type_id_of<Component>());
+                                             (*p)[i] = b.resolve_component(d.object, d.field, d.value,
+                                                                           type_id_of<Component>());
                                          }});
         } else {
             fail(path, field,
-                 "wrong type: expected arguments: numbers, texts, {\"float\": x}, {\"object\": path} or {\"component\": path}");
+                 "wrong type: expected arguments: numbers, texts, {\"float\": x}, {\"object\": path} or "
+                 "{\"component\": path}");
         }
     }
 }
@@ -310,143 +318,147 @@ void Builder::bind_field(const std::string& path, const std::string& field, Fiel
     auto later = [&](std::function<void(Builder&, const Deferred&)> apply) {
         deferred_.push_back(Deferred{path, field, v, std::move(apply)});
     };
-    std::visit(
-        Overloaded{
-            [&](std::int32_t* p) {
-                if (!parse_int32(v, *p)) wrong("a 32-bit whole number");
-            },
-            [&](float* p) {
-                if (!v.is_number()) wrong("a number");
-                *p = v.get<float>();
-            },
-            [&](double* p) {
-                if (!v.is_number()) wrong("a number");
-                *p = v.get<double>();
-            },
-            [&](bool* p) {
-                if (!v.is_boolean()) wrong("true or false");
-                *p = v.get<bool>();
-            },
-            [&](std::string* p) {
-                if (!v.is_string()) wrong("a text");
-                *p = v.get<std::string>();
-            },
-            [&](EnumField e) {
-                if (!v.is_string()) wrong("one of " + spelled_out(e.names));
-                const std::string name = v.get<std::string>();
-                const auto it = std::find(e.names.begin(), e.names.end(), name);
-                if (it == e.names.end())
-                    fail(path, field, "unknown name \"" + name + "\" (expected " + spelled_out(e.names) + ")");
-                e.set(e.field, static_cast<std::size_t>(it - e.names.begin()));
-            },
-            [&](Vec2* p) {
-                float a[2];
-                if (!parse_vec(v, 2, a)) wrong("[x, y]");
-                *p = {a[0], a[1]};
-            },
-            [&](Vec3* p) {
-                float a[3];
-                if (!parse_vec(v, 3, a)) wrong("[x, y, z]");
-                *p = {a[0], a[1], a[2]};
-            },
-            [&](Quat* p) {
-                if (!parse_quat(v, *p)) wrong("Euler degrees [x, y, z] or [x, y, z, w]");
-            },
-            [&](Color* p) {
-                if (!parse_color(v, *p)) wrong("a colour [r, g, b, a] or \"#rrggbb\"");
-            },
-            [&](Object** p) { later([p](Builder& b, const Deferred& d) { *p = b.resolve_object(d.object, d.field, d.value); }); },
-            [&](const Template** p) { *p = resolve_template(path, field, v); },
-            [&](const Sprite** p) { *p = resolve_sprite(path, field, v); },
-            [&](const AudioClip** p) { *p = resolve_clip(path, field, v); },
-            [&](HandleField h) {
-                later([h](Builder& b, const Deferred& d) {
-                    *h.handle = b.resolve_component(d.object, d.field, d.value, h.expected);
-                });
-            },
-            [&](std::vector<std::int32_t>* p) {
-                need_array();
-                p->assign(v.size(), 0);
-                for (std::size_t i = 0; i < v.size(); ++i)
-                    if (!parse_int32(v[i], (*p)[i])) wrong("an array of 32-bit whole numbers");
-            },
-            [&](std::vector<float>* p) {
-                need_array();
-                p->clear();
-                for (const json& e : v) {
-                    if (!e.is_number()) wrong("an array of numbers");
-                    p->push_back(e.get<float>());
-                }
-            },
-            [&](std::vector<std::string>* p) {
-                need_array();
-                p->clear();
-                for (const json& e : v) {
-                    if (!e.is_string()) wrong("an array of texts");
-                    p->push_back(e.get<std::string>());
-                }
-            },
-            [&](std::vector<Object*>* p) {
-                need_array();
-                p->assign(v.size(), nullptr);
-                later([p](Builder& b, const Deferred& d) {
-                    for (std::size_t i = 0; i < d.value.size(); ++i) (*p)[i] = b.resolve_object(d.object, d.field, d.value[i]);
-                });
-            },
-            [&](std::vector<const Template*>* p) {
-                need_array();
-                p->clear();
-                for (const json& e : v) p->push_back(resolve_template(path, field, e));
-            },
-            [&](std::vector<const Sprite*>* p) {
-                need_array();
-                p->clear();
-                for (const json& e : v) p->push_back(resolve_sprite(path, field, e));
-            },
-            [&](std::vector<const AudioClip*>* p) {
-                need_array();
-                p->clear();
-                for (const json& e : v) p->push_back(resolve_clip(path, field, e));
-            },
-            [&](HandleArrayField h) {
-                need_array();
-                h.resize(h.vec, v.size());
-                later([h](Builder& b, const Deferred& d) {
-                    for (std::size_t i = 0; i < d.value.size(); ++i)
-                        h.at(h.vec, i) = b.resolve_component(d.object, d.field, d.value[i], h.expected);
-                });
-            },
-            [&](SharedArray<std::int32_t>* p) {
-                need_array();
-                std::vector<std::int32_t> vals(v.size());
-                for (std::size_t i = 0; i < v.size(); ++i)
-                    if (!parse_int32(v[i], vals[i])) wrong("an array of 32-bit whole numbers");
-                *p = SharedArray<std::int32_t>::from(std::move(vals));
-            },
-            [&](SharedArray<float>* p) {
-                need_array();
-                std::vector<float> vals;
-                for (const json& e : v) {
-                    if (!e.is_number()) wrong("an array of numbers");
-                    vals.push_back(e.get<float>());
-                }
-                *p = SharedArray<float>::from(std::move(vals));
-            },
-            [&](SharedArray<Object*>* p) {
-                need_array();
-                *p = SharedArray<Object*>::make(v.size(), nullptr);
-                later([p](Builder& b, const Deferred& d) {
-                    for (std::size_t i = 0; i < d.value.size(); ++i) (*p)[i] = b.resolve_object(d.object, d.field, d.value[i]);
-                });
-            },
-            [&](std::vector<OpArg>* p) { bind_arguments(path, field, p, v); },
-            [&](std::vector<ButtonCall>* p) {
-                need_array();
-                p->assign(v.size(), ButtonCall{});
-                for (std::size_t i = 0; i < v.size(); ++i) bind_call(path, field + "[" + std::to_string(i) + "]", (*p)[i], v[i]);
-            },
-        },
-        ref);
+    std::visit(Overloaded{
+                   [&](std::int32_t* p) {
+                       if (!parse_int32(v, *p)) wrong("a 32-bit whole number");
+                   },
+                   [&](float* p) {
+                       if (!v.is_number()) wrong("a number");
+                       *p = v.get<float>();
+                   },
+                   [&](double* p) {
+                       if (!v.is_number()) wrong("a number");
+                       *p = v.get<double>();
+                   },
+                   [&](bool* p) {
+                       if (!v.is_boolean()) wrong("true or false");
+                       *p = v.get<bool>();
+                   },
+                   [&](std::string* p) {
+                       if (!v.is_string()) wrong("a text");
+                       *p = v.get<std::string>();
+                   },
+                   [&](EnumField e) {
+                       if (!v.is_string()) wrong("one of " + spelled_out(e.names));
+                       const std::string name = v.get<std::string>();
+                       const auto it = std::find(e.names.begin(), e.names.end(), name);
+                       if (it == e.names.end())
+                           fail(path, field, "unknown name \"" + name + "\" (expected " + spelled_out(e.names) + ")");
+                       e.set(e.field, static_cast<std::size_t>(it - e.names.begin()));
+                   },
+                   [&](Vec2* p) {
+                       float a[2];
+                       if (!parse_vec(v, 2, a)) wrong("[x, y]");
+                       *p = {a[0], a[1]};
+                   },
+                   [&](Vec3* p) {
+                       float a[3];
+                       if (!parse_vec(v, 3, a)) wrong("[x, y, z]");
+                       *p = {a[0], a[1], a[2]};
+                   },
+                   [&](Quat* p) {
+                       if (!parse_quat(v, *p)) wrong("Euler degrees [x, y, z] or [x, y, z, w]");
+                   },
+                   [&](Color* p) {
+                       if (!parse_color(v, *p)) wrong("a colour [r, g, b, a] or \"#rrggbb\"");
+                   },
+                   [&](Object** p) {
+                       later([p](Builder& b, const Deferred& d) { *p = b.resolve_object(d.object, d.field, d.value); });
+                   },
+                   [&](const Template** p) { *p = resolve_template(path, field, v); },
+                   [&](const Sprite** p) { *p = resolve_sprite(path, field, v); },
+                   [&](const AudioClip** p) { *p = resolve_clip(path, field, v); },
+                   [&](HandleField h) {
+                       later([h](Builder& b, const Deferred& d) {
+                           *h.handle = b.resolve_component(d.object, d.field, d.value, h.expected);
+                       });
+                   },
+                   [&](std::vector<std::int32_t>* p) {
+                       need_array();
+                       p->assign(v.size(), 0);
+                       for (std::size_t i = 0; i < v.size(); ++i)
+                           if (!parse_int32(v[i], (*p)[i])) wrong("an array of 32-bit whole numbers");
+                   },
+                   [&](std::vector<float>* p) {
+                       need_array();
+                       p->clear();
+                       for (const json& e : v) {
+                           if (!e.is_number()) wrong("an array of numbers");
+                           p->push_back(e.get<float>());
+                       }
+                   },
+                   [&](std::vector<std::string>* p) {
+                       need_array();
+                       p->clear();
+                       for (const json& e : v) {
+                           if (!e.is_string()) wrong("an array of texts");
+                           p->push_back(e.get<std::string>());
+                       }
+                   },
+                   [&](std::vector<Object*>* p) {
+                       need_array();
+                       p->assign(v.size(), nullptr);
+                       later([p](Builder& b, const Deferred& d) {
+                           for (std::size_t i = 0; i < d.value.size(); ++i)
+                               (*p)[i] = b.resolve_object(d.object, d.field, d.value[i]);
+                       });
+                   },
+                   [&](std::vector<const Template*>* p) {
+                       need_array();
+                       p->clear();
+                       for (const json& e : v) p->push_back(resolve_template(path, field, e));
+                   },
+                   [&](std::vector<const Sprite*>* p) {
+                       need_array();
+                       p->clear();
+                       for (const json& e : v) p->push_back(resolve_sprite(path, field, e));
+                   },
+                   [&](std::vector<const AudioClip*>* p) {
+                       need_array();
+                       p->clear();
+                       for (const json& e : v) p->push_back(resolve_clip(path, field, e));
+                   },
+                   [&](HandleArrayField h) {
+                       need_array();
+                       h.resize(h.vec, v.size());
+                       later([h](Builder& b, const Deferred& d) {
+                           for (std::size_t i = 0; i < d.value.size(); ++i)
+                               h.at(h.vec, i) = b.resolve_component(d.object, d.field, d.value[i], h.expected);
+                       });
+                   },
+                   [&](SharedArray<std::int32_t>* p) {
+                       need_array();
+                       std::vector<std::int32_t> vals(v.size());
+                       for (std::size_t i = 0; i < v.size(); ++i)
+                           if (!parse_int32(v[i], vals[i])) wrong("an array of 32-bit whole numbers");
+                       *p = SharedArray<std::int32_t>::from(std::move(vals));
+                   },
+                   [&](SharedArray<float>* p) {
+                       need_array();
+                       std::vector<float> vals;
+                       for (const json& e : v) {
+                           if (!e.is_number()) wrong("an array of numbers");
+                           vals.push_back(e.get<float>());
+                       }
+                       *p = SharedArray<float>::from(std::move(vals));
+                   },
+                   [&](SharedArray<Object*>* p) {
+                       need_array();
+                       *p = SharedArray<Object*>::make(v.size(), nullptr);
+                       later([p](Builder& b, const Deferred& d) {
+                           for (std::size_t i = 0; i < d.value.size(); ++i)
+                               (*p)[i] = b.resolve_object(d.object, d.field, d.value[i]);
+                       });
+                   },
+                   [&](std::vector<OpArg>* p) { bind_arguments(path, field, p, v); },
+                   [&](std::vector<ButtonCall>* p) {
+                       need_array();
+                       p->assign(v.size(), ButtonCall{});
+                       for (std::size_t i = 0; i < v.size(); ++i)
+                           bind_call(path, field + "[" + std::to_string(i) + "]", (*p)[i], v[i]);
+                   },
+               },
+               ref);
 }
 
 void Builder::resolve() {
@@ -476,7 +488,8 @@ ComponentHandle Builder::resolve_component(const std::string& path, const std::s
     for (Component* c : it->second->components()) {
         if (!type_name.empty() && c->type_name() != type_name) continue;
         if (!any && c->type_id() != expected) {
-            if (!type_name.empty()) fail(path, field, "wrong type: \"" + ref + "\" is not the component this field takes");
+            if (!type_name.empty())
+                fail(path, field, "wrong type: \"" + ref + "\" is not the component this field takes");
             continue;
         }
         return ComponentHandle(c);

@@ -134,8 +134,10 @@ void InputField::type_text(std::string_view utf8) {
         std::size_t len = 1;
         const auto lead = static_cast<unsigned char>(utf8[i]);
         if (lead >= 0xF0) len = 4;
-        else if (lead >= 0xE0) len = 3;
-        else if (lead >= 0xC0) len = 2;
+        else if (lead >= 0xE0)
+            len = 3;
+        else if (lead >= 0xC0)
+            len = 2;
         if (i + len > utf8.size()) break;
         if (characterLimit > 0 && code_points(text) >= static_cast<std::size_t>(characterLimit)) break;
         if (lead >= 0x20 && lead != 0x7F) text.append(utf8.substr(i, len));

@@ -9,7 +9,6 @@
 namespace ga::gfx {
 
 // 0 on failure, with `error` holding which stage failed and the info log.
-GLuint build_program(const char* version_line, const char* vertex_body, const char* fragment_body,
-                     std::string& error);
+GLuint build_program(const char* version_line, const char* vertex_body, const char* fragment_body, std::string& error);
 
 }  // namespace ga::gfx

@@ -10,10 +10,10 @@ inline constexpr const char* kVersionLine = "#version 330 core\n";
 // Attribute locations shared with the renderer's vertex array setup.
 inline constexpr unsigned kMeshPosition = 0;
 inline constexpr unsigned kMeshNormal = 1;
-inline constexpr unsigned kMeshModel = 2;         // 4 columns: 2..5
+inline constexpr unsigned kMeshModel = 2;  // 4 columns: 2..5
 inline constexpr unsigned kMeshColor = 6;
 inline constexpr unsigned kMeshNormalMatrix = 7;  // 3 columns: 7..9
-inline constexpr unsigned kParticleCentre = 0;  // xyz, and the size in w
+inline constexpr unsigned kParticleCentre = 0;    // xyz, and the size in w
 inline constexpr unsigned kParticleColor = 1;
 inline constexpr unsigned kSpritePosition = 0;
 inline constexpr unsigned kSpriteUv = 1;

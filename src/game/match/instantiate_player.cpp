@@ -72,8 +72,8 @@ void InstantiatePlayer::visit_fields(FieldVisitor& v) {
 std::int32_t InstantiatePlayer::checked_selection(std::string_view key, std::size_t templates) {
     const std::int32_t stored = services().prefs().get_int(key);
     if (stored >= 0 && static_cast<std::size_t>(stored) < templates) return stored;
-    services().log().error("stored \"" + std::string(key) + "\" is " + std::to_string(stored) + ", which is no item of " +
-                           std::to_string(templates) + "; using item 0");
+    services().log().error("stored \"" + std::string(key) + "\" is " + std::to_string(stored) +
+                           ", which is no item of " + std::to_string(templates) + "; using item 0");
     return 0;
 }
 
