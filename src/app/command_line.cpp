@@ -85,6 +85,7 @@ const char* usage_text() {
            "            [--frame-time SECONDS]                 through the menu: shop, PLAY, CONTINUE\n"
            "  grabarena --version | --help\n"
            "common: --assets DIR (the game's data; found automatically)\n"
+           "        --ads-config FILE (the local ad service's settings; default assets/ads.json)\n"
            "simulate: LIST is \"all\" or numbers with commas (arenas and kinds 0-19, tools\n"
            "  0-11); --autopilot chase|flee|idle|wander, several with commas, or all;\n"
            "  matches cycle through every combination; --first K starts at match K (one\n"
@@ -93,7 +94,8 @@ const char* usage_text() {
            "  charts and report.md\n"
            "script steps, one JSON object a line (see the README):\n"
            "  prefs, print_prefs, seed, load, frames, dump, dump_component,\n"
-           "  touch {x, y, phase}, release, press PATH, type PATH + text, move, set_active\n";
+           "  touch {x, y, phase}, release, press PATH, type PATH + text, move, set_active,\n"
+           "  orientation, ads {answer|release}, ad finish|close, print_ads\n";
 }
 
 std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args, std::string& error) {
@@ -131,7 +133,8 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
             cl.json = true;
         } else if (a == "--via-menu") {
             cl.via_menu = true;
-        } else if (a == "--data-dir" || a == "--assets" || a == "--scene" || a == "--screenshot") {
+        } else if (a == "--data-dir" || a == "--assets" || a == "--scene" || a == "--screenshot" ||
+                   a == "--ads-config") {
             if (!(v = value(a))) return std::nullopt;
             if (v->empty()) {
                 error = a + " needs a non-empty value";
@@ -141,6 +144,7 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
             if (a == "--assets") cl.assets_dir = *v;
             if (a == "--scene") cl.scene = *v;
             if (a == "--screenshot") cl.screenshot = *v;
+            if (a == "--ads-config") cl.ads_config = *v;
         } else if (a == "--seed") {
             std::uint64_t n = 0;
             if (!(v = value(a))) return std::nullopt;

@@ -17,6 +17,7 @@ struct CommandLine {
     std::string script_file;
     std::optional<std::filesystem::path> data_dir;
     std::filesystem::path assets_dir;
+    std::optional<std::filesystem::path> ads_config;
     std::optional<std::uint64_t> seed;
     std::optional<Vec2> size;
     std::string scene;       // play: open on this scene

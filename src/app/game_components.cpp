@@ -2,6 +2,8 @@
 
 #include "engine/core/component_registry.hpp"
 #include "game/ads/ad_banner_manager.hpp"
+#include "game/ads/ad_interstitial_manager.hpp"
+#include "game/ads/ad_reward_manager.hpp"
 #include "game/audio/manage_audio.hpp"
 #include "game/match/camera_follow.hpp"
 #include "game/match/detect_col.hpp"
@@ -36,6 +38,8 @@ void register_all_components(ComponentRegistry& r) {
     r.add<ButtonManager>();
     r.add<MatchFeedback>();
     r.add<ManageAudio>();
+    r.add<AdInterstitialManager>();
+    r.add<AdRewardManager>();
 }
 
 }  // namespace ga

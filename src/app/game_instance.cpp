@@ -89,6 +89,13 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
         g->prefs_ = std::make_unique<FilePrefsStore>(g->data_dir_, g->log_);
     }
 
+    const std::uint64_t seed = options.seed ? *options.seed
+                                            : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    // After the log has its file: a broken settings file is one line there too.
+    g->own_ads_ = std::make_shared<LocalAdService>(
+        read_ad_settings(options.ads_config ? *options.ads_config : assets / "ads.json", g->log_), options.ad_timing,
+        seed, g->log_);
+
     EngineConfig config;
     config.prefs = g->prefs_ ? static_cast<Prefs*>(g->prefs_.get()) : g->memory_prefs_.get();
     config.log = &g->log_;
@@ -99,9 +106,9 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
     config.clips = g->audio_.clips.get();
     config.backends.make_nav = &make_recast_nav_backend;
     config.backends.make_collision = &make_bullet_collision_backend;
-    config.seed = options.seed
-                      ? *options.seed
-                      : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    g->ads_ = g->own_ads_.get();
+    config.ads = g->own_ads_;
+    config.seed = seed;
     g->owned_engine_ = std::make_unique<Engine>(config);
     g->engine_ = g->owned_engine_.get();
     if (FilePrefsStore* store = g->prefs_.get()) g->engine_->set_end_of_frame_hook([store] { store->flush(); });
@@ -113,7 +120,8 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
     return g;
 }
 
-GameInstance::GameInstance(Engine& engine) : engine_(&engine) {}
+GameInstance::GameInstance(Engine& engine)
+    : ads_(dynamic_cast<LocalAdService*>(&engine.ad_backend())), engine_(&engine) {}
 
 GameInstance::~GameInstance() {
     owned_engine_.reset();

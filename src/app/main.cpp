@@ -30,6 +30,7 @@ std::unique_ptr<ga::GameInstance> make_headless_game(const ga::CommandLine& cl) 
     options.data_dir = cl.data_dir;
     options.temporary_data = !cl.data_dir;
     options.seed = cl.seed;
+    options.ads_config = cl.ads_config;
     if (cl.size) options.screen = *cl.size;
     std::string error;
     auto game = ga::GameInstance::create(options, error);

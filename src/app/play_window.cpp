@@ -99,6 +99,9 @@ int play_in_window(const CommandLine& cl) {
     options.data_dir = cl.data_dir;
     options.temporary_data = false;
     options.seed = cl.seed;
+    options.ads_config = cl.ads_config;
+    // A screenshot run times ads by frames too, so its picture repeats.
+    options.ad_timing = cl.screenshot.empty() ? AdTiming::wall : AdTiming::frames;
     // A screenshot run is a reproducible render, not a session to listen to.
     options.audio = cl.screenshot.empty() ? AudioMode::output : AudioMode::silent;
     options.pictures = pictures::PictureDetail::painted;

@@ -24,6 +24,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/ads.hpp"
 #include "platform/maths.hpp"
 #include "platform/named_enum.hpp"
 #include "platform/objects.hpp"
@@ -52,6 +53,13 @@ struct EnumField {
     void (*set)(void* field, std::size_t value);
 };
 
+// A field holding an advertising-service handle. Code sets it, never scene
+// data; dumps show the ad's id ("banner#2") or null.
+struct AdHandleField {
+    void* field;
+    const std::string* (*id)(const void* field);  // null when the field holds no ad
+};
+
 // A constant argument of an operation bound to a button.
 using OpArg = std::variant<std::int32_t, float, std::string, Object*, ComponentHandle>;
 
@@ -68,7 +76,7 @@ using FieldRef =
                  std::vector<float>*, std::vector<std::string>*, std::vector<Object*>*, std::vector<const Template*>*,
                  std::vector<const Sprite*>*, std::vector<const AudioClip*>*, HandleArrayField,
                  SharedArray<std::int32_t>*, SharedArray<float>*, SharedArray<Object*>*, std::vector<OpArg>*, EnumField,
-                 std::vector<ButtonCall>*>;
+                 std::vector<ButtonCall>*, AdHandleField>;
 
 class FieldVisitor {
 public:
@@ -85,6 +93,20 @@ public:
               FieldRef{EnumField{&field, names_of(E{}),
                                  [](const void* f) { return static_cast<std::size_t>(*static_cast<const E*>(f)); },
                                  [](void* f, std::size_t value) { *static_cast<E*>(f) = static_cast<E>(value); }}});
+    }
+    template <AdHandle T>
+    void operator()(std::string_view name, std::shared_ptr<T>& field) {
+        visit(name, FieldRef{AdHandleField{&field, [](const void* f) -> const std::string* {
+                                               const auto& p = *static_cast<const std::shared_ptr<T>*>(f);
+                                               return p ? &p->id() : nullptr;
+                                           }}});
+    }
+    template <AdHandle T>
+    void operator()(std::string_view name, T*& field) {
+        visit(name, FieldRef{AdHandleField{&field, [](const void* f) -> const std::string* {
+                                               const T* p = *static_cast<T* const*>(f);
+                                               return p ? &p->id() : nullptr;
+                                           }}});
     }
     template <class T>
     void operator()(std::string_view name, Handle<T>& field) {

@@ -91,6 +91,10 @@ public:
                 [&](SharedArray<Object*>* p) { shared(*p, [&](const Object* o) { write_object_ref(w_, o); }); },
                 [&](std::vector<OpArg>* p) { write_arguments(*p); },
                 [&](std::vector<ButtonCall>*) {},  // written above
+                [&](AdHandleField a) {
+                    if (const std::string* id = a.id(a.field)) w_.value(std::string_view(*id));
+                    else w_.null();
+                },
             },
             field);
     }

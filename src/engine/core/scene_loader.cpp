@@ -457,6 +457,7 @@ void Builder::bind_field(const std::string& path, const std::string& field, Fiel
                        for (std::size_t i = 0; i < v.size(); ++i)
                            bind_call(path, field + "[" + std::to_string(i) + "]", (*p)[i], v[i]);
                    },
+                   [&](AdHandleField) { fail(path, field, "an ad handle is set by code, not by scene data"); },
                },
                ref);
 }
