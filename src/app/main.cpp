@@ -11,7 +11,9 @@
 
 #include "app/command_line.hpp"
 #include "app/game_instance.hpp"
+#ifndef GA_NO_WINDOW
 #include "app/play_window.hpp"
+#endif
 #include "app/progress_line.hpp"
 #include "app/scenario_runner.hpp"
 #include "app/simulation.hpp"
@@ -123,7 +125,15 @@ int run_simulate(const ga::CommandLine& cl) {
     return simulation.run(std::cout);
 }
 
+#ifdef GA_NO_WINDOW
+// The headless module under node: its window is the web page.
+int run_play(const ga::CommandLine&) {
+    std::fputs("grabarena: this build runs script and simulate only; the game itself plays in its web page\n", stderr);
+    return 2;
+}
+#else
 int run_play(const ga::CommandLine& cl) { return ga::play_in_window(cl); }
+#endif
 
 }  // namespace
 
