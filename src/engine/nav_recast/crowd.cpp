@@ -104,7 +104,14 @@ bool Crowd::slide_target(int slot, const float* pos, dtNavMeshQuery& query, cons
     Walker& w = walkers_[static_cast<std::size_t>(slot)];
     if (!w.corridor.moveTargetPosition(pos, &query, &filter)) return false;
     dtVcopy(w.target_pos, w.corridor.getTarget());
-    w.corners_stale = true;
+    if (w.corridor.getPathCount() == 1 && !w.corners_stale) {
+        // In the end's own polygon, which is convex: the end is in sight.
+        dtVcopy(w.corners, w.target_pos);
+        w.corner_flags[0] = DT_STRAIGHTPATH_END;
+        w.corner_count = 1;
+    } else {
+        w.corners_stale = true;
+    }
     return true;
 }
 
@@ -153,14 +160,15 @@ void Crowd::plan(Walker& w, dtNavMeshQuery& query, const dtQueryFilter& filter) 
 
 // The nearest agents (at most kMaxNeighbours) within reach on the ground
 // plane whose heights overlap, nearest first.
-void Crowd::find_neighbours(int slot) {
-    Walker& w = walkers_[static_cast<std::size_t>(slot)];
+void Crowd::find_neighbours(int index) {
+    Walker& w = walker_at(index);
     const float reach = w.params.radius + kNeighbourReach;
     float distances[Walker::kMaxNeighbours];
     int n = 0;
-    for (int other = 0; other < kMaxAgents; ++other) {
+    for (int k = 0; k < active_count_; ++k) {
+        if (k == index) continue;
+        const int other = active_[static_cast<std::size_t>(k)];
         const Walker& o = walkers_[static_cast<std::size_t>(other)];
-        if (other == slot || !o.active) continue;
         float diff[3];
         dtVsub(diff, w.pos, o.pos);
         if (std::fabs(diff[1]) >= (w.params.height + o.params.height) / 2.0f) continue;
@@ -171,9 +179,9 @@ void Crowd::find_neighbours(int slot) {
         while (at > 0 && d < distances[at - 1]) --at;
         if (at >= Walker::kMaxNeighbours) continue;
         const int last = n < Walker::kMaxNeighbours ? n : Walker::kMaxNeighbours - 1;
-        for (int k = last; k > at; --k) {
-            distances[k] = distances[k - 1];
-            w.neighbours[k] = w.neighbours[k - 1];
+        for (int m = last; m > at; --m) {
+            distances[m] = distances[m - 1];
+            w.neighbours[m] = w.neighbours[m - 1];
         }
         distances[at] = d;
         w.neighbours[at] = other;
@@ -203,13 +211,13 @@ void Crowd::refresh_corners(Walker& w, dtNavMeshQuery& query, const dtQueryFilte
 // ones go sideways to their steering, in opposite directions.
 void Crowd::separate() {
     for (int pass = 0; pass < kSeparationPasses; ++pass) {
-        for (int slot = 0; slot < kMaxAgents; ++slot) {
+        for (int k = 0; k < active_count_; ++k) {
+            const int slot = active_[static_cast<std::size_t>(k)];
             Walker& w = walkers_[static_cast<std::size_t>(slot)];
-            if (!w.active) continue;
             dtVset(w.disp, 0.0f, 0.0f, 0.0f);
             float weight = 0.0f;
-            for (int k = 0; k < w.neighbour_count; ++k) {
-                const int other = w.neighbours[k];
+            for (int m = 0; m < w.neighbour_count; ++m) {
+                const int other = w.neighbours[m];
                 const Walker& o = walkers_[static_cast<std::size_t>(other)];
                 float diff[3];
                 dtVsub(diff, w.pos, o.pos);
@@ -234,8 +242,8 @@ void Crowd::separate() {
             }
             if (weight > 0.0001f) dtVscale(w.disp, w.disp, 1.0f / weight);
         }
-        for (Walker& w : walkers_) {
-            if (!w.active) continue;
+        for (int k = 0; k < active_count_; ++k) {
+            Walker& w = walker_at(k);
             if (w.disp[0] != 0.0f || w.disp[2] != 0.0f) w.pushed = true;
             dtVadd(w.pos, w.pos, w.disp);
         }
@@ -243,16 +251,23 @@ void Crowd::separate() {
 }
 
 void Crowd::update(float dt, dtNavMeshQuery& query, const dtQueryFilter& filter) {
-    for (Walker& w : walkers_) {
-        if (w.active && w.walk == Walk::kRequested) plan(w, query, filter);
-    }
+    active_count_ = 0;
     for (int slot = 0; slot < kMaxAgents; ++slot) {
-        if (walkers_[static_cast<std::size_t>(slot)].active) find_neighbours(slot);
+        if (walkers_[static_cast<std::size_t>(slot)].active) active_[static_cast<std::size_t>(active_count_++)] = slot;
+    }
+    for (int k = 0; k < active_count_; ++k) {
+        Walker& w = walker_at(k);
+        if (w.walk == Walk::kRequested) plan(w, query, filter);
+    }
+    bool any_near = false;
+    for (int k = 0; k < active_count_; ++k) {
+        find_neighbours(k);
+        any_near = any_near || walker_at(k).neighbour_count > 0;
     }
 
     // Steer and move.
-    for (Walker& w : walkers_) {
-        if (!w.active) continue;
+    for (int k = 0; k < active_count_; ++k) {
+        Walker& w = walker_at(k);
         w.pushed = false;
         float dvel[3] = {0.0f, 0.0f, 0.0f};
         if (w.walk == Walk::kValid) {
@@ -276,11 +291,11 @@ void Crowd::update(float dt, dtNavMeshQuery& query, const dtQueryFilter& filter)
         }
     }
 
-    separate();
+    if (any_near) separate();
 
     // Back onto the mesh surface, the corridor following.
-    for (Walker& w : walkers_) {
-        if (!w.active) continue;
+    for (int k = 0; k < active_count_; ++k) {
+        Walker& w = walker_at(k);
         if (!same_ground_point(w.pos, w.corridor.getPos())) {
             const dtPolyRef first = w.corridor.getFirstPoly();
             const int count = w.corridor.getPathCount();

@@ -105,11 +105,14 @@ public:
 
 private:
     void plan(Walker& w, dtNavMeshQuery& query, const dtQueryFilter& filter);
-    void find_neighbours(int slot);
+    Walker& walker_at(int index) { return walkers_[static_cast<std::size_t>(active_[static_cast<std::size_t>(index)])]; }
+    void find_neighbours(int index);
     void refresh_corners(Walker& w, dtNavMeshQuery& query, const dtQueryFilter& filter);
-    void separate();
+    void separate();  // the agents of active_
 
     std::array<Walker, kMaxAgents> walkers_;
+    std::array<int, kMaxAgents> active_{};  // slots in use, ascending; filled by update
+    int active_count_ = 0;
     std::array<dtPolyRef, kMaxPath> path_{};  // scratch for planning
 };
 
