@@ -11,7 +11,9 @@
 
 #include "app/command_line.hpp"
 #include "app/game_instance.hpp"
+#ifndef GA_NO_WINDOW
 #include "app/play_window.hpp"
+#endif
 #include "app/progress_line.hpp"
 #include "app/scenario_runner.hpp"
 #include "app/simulation.hpp"
@@ -28,6 +30,7 @@ std::unique_ptr<ga::GameInstance> make_headless_game(const ga::CommandLine& cl) 
     options.data_dir = cl.data_dir;
     options.temporary_data = !cl.data_dir;
     options.seed = cl.seed;
+    options.store_trace = cl.store_trace;
     options.ads_config = cl.ads_config;
     if (cl.size) options.screen = *cl.size;
     std::string error;
@@ -110,6 +113,7 @@ int run_simulate(const ga::CommandLine& cl) {
         options.assets_dir = cl.assets_dir;
         options.data_dir = cl.data_dir;
         options.memory_store = !cl.data_dir;
+        options.store_trace = cl.store_trace;
         options.seed = 0;  // every match reseeds
         if (cl.size) options.screen = *cl.size;
         return ga::GameInstance::create(options, error);
@@ -122,7 +126,15 @@ int run_simulate(const ga::CommandLine& cl) {
     return simulation.run(std::cout);
 }
 
+#ifdef GA_NO_WINDOW
+// The headless module under node: its window is the web page.
+int run_play(const ga::CommandLine&) {
+    std::fputs("grabarena: this build runs script and simulate only; the game itself plays in its web page\n", stderr);
+    return 2;
+}
+#else
 int run_play(const ga::CommandLine& cl) { return ga::play_in_window(cl); }
+#endif
 
 }  // namespace
 

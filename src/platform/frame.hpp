@@ -27,7 +27,7 @@
 // scene is left. Sequences never cancel one another.
 #pragma once
 
-#include <coroutine>
+#include "platform/std_compat.hpp"  // <coroutine>, or what stands in for it
 #include <cstdint>
 #include <exception>
 #include <utility>

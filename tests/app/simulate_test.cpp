@@ -108,14 +108,14 @@ TEST(MatchPlan, CyclesThroughEveryCombinationArenaFirstAndSeedsEachMatchApart) {
                            {6, 9, 5, Strategy::idle}, {7, 4, 1, Strategy::wander}, {12, 9, 5, Strategy::wander},
                            {13, 4, 1, Strategy::idle}};
     for (const Expect& e : rows) {
-        const MatchSpec s = plan_match(o, e.number);
+        const MatchPlan s = plan_match(o, e.number);
         EXPECT_EQ(s.arena, e.arena) << e.number;
         EXPECT_EQ(s.kind, e.kind) << e.number;
         EXPECT_FALSE(s.tool) << "no tool list: the store's selection";
         EXPECT_EQ(s.strategy, e.strategy) << e.number;
     }
     // Without lists: the arenas in turn, the store's kind.
-    const MatchSpec plain = plan_match(SimulationOptions{}, 23);
+    const MatchPlan plain = plan_match(SimulationOptions{}, 23);
     EXPECT_EQ(plain.arena, 2);
     EXPECT_FALSE(plain.kind);
     // Neighbouring matches and neighbouring batch seeds get unrelated seeds.
