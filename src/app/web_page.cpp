@@ -14,8 +14,8 @@
 // until both are back, and the paused time is not game time.
 //
 // For tests and the console, the module answers a few queries (see the
-// ga_page_* functions below): an object's dump by path, a stored integer,
-// the scene, and frame timings.
+// ga_page_* functions below): an object's dump and screen point by path, a
+// stored integer, the scene and its backends, and frame timings.
 #include <emscripten/emscripten.h>
 
 #include <chrono>
@@ -37,6 +37,7 @@
 #include "engine/render_gl/renderer.hpp"
 #include "engine/render_gl/scene_gather.hpp"
 #include "engine/window_web/web_canvas.hpp"
+#include "platform/camera.hpp"
 #include "platform/scenes.hpp"
 
 namespace ga {
@@ -272,6 +273,38 @@ EMSCRIPTEN_KEEPALIVE const char* ga_page_dump(const char* path) {
             p->answer = dump_object(*o, e != nullptr ? &e->box : nullptr);
         }
     }
+    return p->answer.c_str();
+}
+
+// Where the active scene's object at `path` is on screen, as JSON
+// [x, y, depth] in drawable pixels from the bottom left (the main camera's
+// world_to_screen), or "" when there is no such object or camera.
+EMSCRIPTEN_KEEPALIVE const char* ga_page_screen_point(const char* path) {
+    using namespace ga;
+    Page* p = g_page;
+    if (p == nullptr || !p->game) return "";
+    p->answer.clear();
+    SceneImpl* scene = p->game->engine().scene();
+    const Object* o = scene != nullptr ? scene->find(path) : nullptr;
+    const Camera* camera = scene != nullptr ? main_camera(*scene) : nullptr;
+    if (o != nullptr && camera != nullptr) {
+        const Vec3 s = camera->world_to_screen(o->position());
+        char text[120];
+        std::snprintf(text, sizeof text, "[%.2f,%.2f,%.3f]", s.x, s.y, s.z);
+        p->answer = text;
+    }
+    return p->answer.c_str();
+}
+
+// Which backends the active scene has, as JSON {"navigation": B, "collision": B}.
+EMSCRIPTEN_KEEPALIVE const char* ga_page_backends() {
+    ga::Page* p = ga::g_page;
+    if (p == nullptr) return "{}";
+    ga::SceneImpl* scene = p->game ? p->game->engine().scene() : nullptr;
+    const bool nav = scene != nullptr && scene->nav() != nullptr;
+    const bool collision = scene != nullptr && scene->collision() != nullptr;
+    p->answer = std::string("{\"navigation\":") + (nav ? "true" : "false") + ",\"collision\":" +
+                (collision ? "true" : "false") + "}";
     return p->answer.c_str();
 }
 
