@@ -56,8 +56,8 @@ int add(std::string name, std::function<void(State&)> run);
 
 #define GA_BENCH_JOIN2(a, b) a##b
 #define GA_BENCH_JOIN(a, b) GA_BENCH_JOIN2(a, b)
-#define BENCHMARK_CAPTURE(func, test_case_name, ...)                                       \
-    static const int GA_BENCH_JOIN(ga_bench_registered_, __LINE__) = ::benchmark::internal::add( \
-        #func "/" #test_case_name, [](::benchmark::State& st) { func(st, __VA_ARGS__); })
+#define BENCHMARK_CAPTURE(func, test_case_name, ...)                 \
+    static const int GA_BENCH_JOIN(ga_bench_registered_, __LINE__) = \
+        ::benchmark::internal::add(#func "/" #test_case_name, [](::benchmark::State& st) { func(st, __VA_ARGS__); })
 #define BENCHMARK(func) \
     static const int GA_BENCH_JOIN(ga_bench_registered_, __LINE__) = ::benchmark::internal::add(#func, &func)

@@ -16,6 +16,9 @@
   // from disk under node, so no fetch is ever involved.
   function loadAmmo() {
     if (typeof Ammo === 'function') return Ammo();
+    if (typeof require !== 'function') {
+      return Promise.reject(new Error('the page must load ammo.wasm.js before the game'));
+    }
     var path = require('path');
     var fs = require('fs');
     var dir = typeof __dirname !== 'undefined' ? __dirname : '.';

@@ -99,7 +99,9 @@ Basis basis_of(const std::array<float, 4>& q) {
     const float wx = q[3] * xs, wy = q[3] * ys, wz = q[3] * zs;
     const float xx = q[0] * xs, xy = q[0] * ys, xz = q[0] * zs;
     const float yy = q[1] * ys, yz = q[1] * zs, zz = q[2] * zs;
-    return {{{1.0f - (yy + zz), xy - wz, xz + wy}, {xy + wz, 1.0f - (xx + zz), yz - wx}, {xz - wy, yz + wx, 1.0f - (xx + yy)}}};
+    return {{{1.0f - (yy + zz), xy - wz, xz + wy},
+             {xy + wz, 1.0f - (xx + zz), yz - wx},
+             {xz - wy, yz + wx, 1.0f - (xx + yy)}}};
 }
 
 // World transform: the pose with the scaled, rotated centre offset folded
@@ -112,7 +114,8 @@ void fill_transform(BodyRecord& r, const Shape& shape, const Pose& pose, Basis& 
     const Vec3 offset = ga::scale(shape.center, pose.scale);
     for (int i = 0; i < 3; ++i) {
         const auto& row = basis[static_cast<std::size_t>(i)];
-        r.origin[static_cast<std::size_t>(i)] = pose.position[i] + (row[0] * offset.x + row[1] * offset.y + row[2] * offset.z);
+        r.origin[static_cast<std::size_t>(i)] =
+            pose.position[i] + (row[0] * offset.x + row[1] * offset.y + row[2] * offset.z);
     }
 }
 
