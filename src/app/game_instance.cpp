@@ -116,7 +116,9 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
     config.screen = options.screen;
     config.audio = g->audio_.device.get();
     config.clips = g->audio_.clips.get();
+#ifndef __EMSCRIPTEN__
     config.backends.make_nav = &make_recast_nav_backend;
+#endif
 #ifdef __EMSCRIPTEN__
     config.backends.make_collision = &make_web_collision_backend;
 #else

@@ -11,13 +11,24 @@
 (function () {
   'use strict';
 
-  // Where ammo.js comes from: a page that loaded it (a global Ammo factory),
-  // else, under node, the copy beside this module. The wasm bytes are read
-  // from disk under node, so no fetch is ever involved.
+  // Where ammo.js comes from: a global Ammo factory if the page loaded it;
+  // in a page that did not, a script tag for ammo.wasm.js beside the page;
+  // under node, the copy beside this module, its wasm bytes read from disk
+  // (so no fetch is ever involved).
   function loadAmmo() {
     if (typeof Ammo === 'function') return Ammo();
-    if (typeof require !== 'function') {
-      return Promise.reject(new Error('the page must load ammo.wasm.js before the game'));
+    if (typeof document !== 'undefined') {
+      return new Promise(function (resolve, reject) {
+        var script = document.createElement('script');
+        script.src = 'ammo.wasm.js';
+        script.onload = function () {
+          Ammo().then(resolve, reject);
+        };
+        script.onerror = function () {
+          reject(new Error('ammo.wasm.js did not load'));
+        };
+        document.head.appendChild(script);
+      });
     }
     var path = require('path');
     var fs = require('fs');
@@ -146,15 +157,23 @@
     },
   };
 
+  // ammo.js loads alongside our own wasm and data; main waits for both.
+  var failure = null;
+  var loading = loadAmmo().then(function (ammo) {
+    A = ammo;
+  }, function (e) {
+    failure = e;
+  });
   Module['preRun'] = [].concat(Module['preRun'] || []);
   Module['preRun'].push(function () {
     addRunDependency('ammo.js');
-    loadAmmo().then(function (ammo) {
-      A = ammo;
+    loading.then(function () {
+      if (failure) {
+        err('collision: ammo.js did not load: ' + failure);
+        abort(failure);
+        return;
+      }
       removeRunDependency('ammo.js');
-    }, function (e) {
-      err('collision: ammo.js did not load: ' + e);
-      abort(e);
     });
   });
 })();
