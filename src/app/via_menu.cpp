@@ -5,6 +5,7 @@
 
 #include "app/autopilot.hpp"
 #include "app/game_instance.hpp"
+#include "engine/core/ad_screen.hpp"
 #include "engine/core/json_writer.hpp"
 #include "engine/core/scene_impl.hpp"
 #include "game/menu/menu_buttons.hpp"
@@ -35,6 +36,7 @@ constexpr const char* kRewardButton = "Results/ResultWindow/Reward";
 constexpr int kContinuePresses = 10;
 // Frames to wait for a report: answers in headless runs come the frame after.
 constexpr int kReportFrames = 4;
+constexpr std::int64_t kCloseTouchId = 7;
 
 std::string item_path(const char* panel, std::size_t n) {
     return std::string(panel) + "/Item" + (n < 10 ? "0" : "") + std::to_string(n);
@@ -129,8 +131,17 @@ bool ViaMenu::sit_through_ad() {
         if (done) break;
         frame();
     }
-    std::string error;
-    return ads->act(LocalAdService::PlayerAction::close, error);
+    // The close button, tapped as a finger would: down, then up.
+    const UiBox close = lay_out_ads(game_.engine().screen_size()).close;
+    const Vec2 at{0.5f * (close.x0 + close.x1), 0.5f * (close.y0 + close.y1)};
+    Touch touch[1] = {{kCloseTouchId, at, TouchPhase::began}};
+    FrameInput input;
+    input.dt = options_.frame_time;
+    input.touches = touch;
+    game_.step(input);
+    touch[0].phase = TouchPhase::ended;
+    game_.step(input);
+    return !ads->full_screen();
 }
 
 std::string ViaMenu::continue_to_menu() {

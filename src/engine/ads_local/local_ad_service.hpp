@@ -103,6 +103,9 @@ public:
     void attach(const FrameTime& clock) override { clock_ = &clock; }
     void detach() override { clock_ = nullptr; }
     void hand_over_reports() override;
+    bool full_screen_up() const override { return showing_.has_value(); }
+    void describe_screen(AdScreen& out) const override;
+    void press_close() override;
 
     // Loads from now on.
     void set_answer(AdAnswer answer) { answer_ = answer; }
@@ -151,6 +154,10 @@ private:
         std::string message;    // why it failed
         std::optional<AdAnswer> forced;  // fill, no_fill, network_error
         std::string unit;
+        // A rewarded or closed report goes to the handler attached when it
+        // was posted: the shared video's next manager never hears of a
+        // video an earlier one showed.
+        AdHandler handler;
     };
     struct Job {
         std::uint64_t seq = 0;
@@ -206,6 +213,9 @@ private:
 
     // Worker thread only.
     std::mt19937_64 random_;
+    // Main thread: what each loaded ad shows (its own stream, so the fill
+    // draws and the house ads never move each other).
+    std::mt19937_64 house_random_;
 
     // Shared, under their mutexes.
     std::mutex jobs_mutex_;
