@@ -122,7 +122,8 @@ bool ViaMenu::sit_through_ad() {
     LocalAdService* ads = game_.ads();
     if (!ads || !ads->full_screen()) return false;
     // Longer than either ad can last, in frames.
-    const double longest = std::max(ads->local_settings().interstitial_close_seconds, ads->local_settings().rewarded_seconds);
+    const double longest =
+        std::max(ads->local_settings().interstitial_close_seconds, ads->local_settings().rewarded_seconds);
     const auto limit = static_cast<std::int64_t>(longest / static_cast<double>(options_.frame_time)) + 2;
     for (std::int64_t i = 0; i < limit; ++i) {
         const std::optional<FullScreenAd> up = ads->full_screen();
@@ -243,12 +244,11 @@ int ViaMenu::run(std::ostream& out) {
         w.end_object().end_object();
         out << w.str() << "\n";
     } else {
-        out << "via menu: " << options_.matches << " matches, " << won << " won, " << lost << " lost, "
-            << timeouts << " timeout; balance " << balance << " = " << ledger_.start << " + " << ledger_.payouts
-            << " paid out - " << ledger_.paid << " spent on " << ledger_.bought << " items; owned " << characters
-            << " characters, " << arenas << " arenas, " << tools << " grab tools; " << ledger_.interstitials
-            << " interstitials closed, " << ledger_.videos << " videos watched, " << ledger_.doubles
-            << " double payouts\n";
+        out << "via menu: " << options_.matches << " matches, " << won << " won, " << lost << " lost, " << timeouts
+            << " timeout; balance " << balance << " = " << ledger_.start << " + " << ledger_.payouts << " paid out - "
+            << ledger_.paid << " spent on " << ledger_.bought << " items; owned " << characters << " characters, "
+            << arenas << " arenas, " << tools << " grab tools; " << ledger_.interstitials << " interstitials closed, "
+            << ledger_.videos << " videos watched, " << ledger_.doubles << " double payouts\n";
     }
     if (balance != expected) {
         out << "via menu: the balance is " << balance << ", but payouts minus prices make " << expected << "\n";

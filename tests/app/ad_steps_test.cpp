@@ -72,9 +72,9 @@ TEST_F(AdScenario, AnswersHoldsReleasesAndThePlayersActionsShowInTheJournal) {
         << err;
     ASSERT_EQ(script("{\"frames\": 120}\n{\"ad\": \"close\"}\n{\"frames\": 1}\n{\"print_ads\": true}\n"), 0) << err;
     const std::string printed = out.str();
-    for (const std::string& entry : {"load " + interstitial->id(), std::string("release 2 fill"), "loaded " + interstitial->id(),
-                                    "show " + interstitial->id(), "close " + interstitial->id(),
-                                    "closed " + interstitial->id()})
+    for (const std::string& entry :
+         {"load " + interstitial->id(), std::string("release 2 fill"), "loaded " + interstitial->id(),
+          "show " + interstitial->id(), "close " + interstitial->id(), "closed " + interstitial->id()})
         EXPECT_NE(printed.find("\"" + entry + "\""), std::string::npos) << entry << " in " << printed;
     EXPECT_NE(printed.find("\"id\":\"" + interstitial->id() + "\",\"kind\":\"interstitial\""), std::string::npos);
     EXPECT_EQ(printed.rfind("{\"ads\":{\"initialised\":true,", 0), 0u) << printed;

@@ -48,8 +48,10 @@ std::vector<TouchCase> touch_cases() {
         {"SlidOn", true, {{1, kMiddle, TouchPhase::began}, {1, c, TouchPhase::ended}}, false},
         {"Cancelled", true, {{1, c, TouchPhase::began}, {1, c, TouchPhase::cancelled}}, false},
         {"AnotherFingerEnds", true, {{1, c, TouchPhase::began}, {2, c, TouchPhase::ended}}, false},
-        {"OffAndBackOn", true,
-         {{1, c, TouchPhase::began}, {1, kMiddle, TouchPhase::moved}, {1, c, TouchPhase::ended}}, true},
+        {"OffAndBackOn",
+         true,
+         {{1, c, TouchPhase::began}, {1, kMiddle, TouchPhase::moved}, {1, c, TouchPhase::ended}},
+         true},
     };
 }
 
@@ -192,7 +194,8 @@ TEST(AdsOnScreen, ASeededMatchPlaysTheSameWithAdsOnOrOff) {
         MatchPlayer player(*game, 1.0f / 60.0f, false);
         SimulationOptions options;
         options.seed = 11;
-        for (std::int64_t m = 1; m <= 2; ++m) lines[ads].push_back(describe(player.play(plan_match(options, m)), false));
+        for (std::int64_t m = 1; m <= 2; ++m)
+            lines[ads].push_back(describe(player.play(plan_match(options, m)), false));
         if (ads == 1) {
             EXPECT_TRUE(game->ads()->local_settings().usable);
         }
@@ -209,7 +212,8 @@ TEST(AdsOnScreen, TheHouseAdsRepeatWithTheSeed) {
         for (int i = 0; i < 4; ++i) {
             FrameInput input;
             for (int f = 0; f < 40; ++f) game->step(input);  // past the load's latency
-            for (const HouseAd& b : game->engine().ad_screen().banners) pictures.push_back(b.picture + ":" + b.headline);
+            for (const HouseAd& b : game->engine().ad_screen().banners)
+                pictures.push_back(b.picture + ":" + b.headline);
             game->engine().load(SceneManager::kMenuScene);  // a new visit: new banners
         }
         return pictures;

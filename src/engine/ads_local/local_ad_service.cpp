@@ -156,7 +156,10 @@ const char* answer_name(AdAnswer a) {
 }  // namespace
 
 LocalAdService::LocalAdService(LocalAdSettings settings, AdTiming timing, std::uint64_t seed, Log& log)
-    : settings_(std::move(settings)), timing_(timing), log_(log), random_(seed ^ 0x6164732d6c6f6361ULL),
+    : settings_(std::move(settings)),
+      timing_(timing),
+      log_(log),
+      random_(seed ^ 0x6164732d6c6f6361ULL),
       house_random_(seed ^ 0x686f7573652d6164ULL) {}
 
 LocalAdService::~LocalAdService() {
@@ -190,10 +193,11 @@ std::shared_ptr<LocalAdService::Ad> LocalAdService::make_ad(AdKind kind, std::st
     ad->id = std::string(ad_kind_name(kind)) + "#" + std::to_string(next_id_++);
     note("create " + ad->id + (ad->unit.empty() ? "" : " " + ad->unit));
     // Keep every ad that may still change, and the latest destroyed ones.
-    const auto destroyed = std::count_if(ads_.begin(), ads_.end(),
-                                         [](const auto& a) { return a->state == AdState::destroyed; });
+    const auto destroyed =
+        std::count_if(ads_.begin(), ads_.end(), [](const auto& a) { return a->state == AdState::destroyed; });
     if (static_cast<std::size_t>(destroyed) >= kDestroyedAdsKept) {
-        ads_.erase(std::find_if(ads_.begin(), ads_.end(), [](const auto& a) { return a->state == AdState::destroyed; }));
+        ads_.erase(
+            std::find_if(ads_.begin(), ads_.end(), [](const auto& a) { return a->state == AdState::destroyed; }));
     }
     ads_.push_back(ad);
     return ad;
@@ -455,8 +459,8 @@ void LocalAdService::hand_over_reports() {
     const double t = now();
     std::vector<Pending> ready;
     for (auto it = pending_.begin(); it != pending_.end();) {
-        const bool due = it->answered && it->posted_frame < this_frame &&
-                         (timing_ == AdTiming::wall || it->due_time <= t + 1e-9);
+        const bool due =
+            it->answered && it->posted_frame < this_frame && (timing_ == AdTiming::wall || it->due_time <= t + 1e-9);
         if (due) {
             ready.push_back(std::move(*it));
             it = pending_.erase(it);

@@ -73,8 +73,8 @@ const char* ad_state_name(AdState s);
 struct FullScreenAd {
     std::string id;
     AdKind kind = AdKind::interstitial;
-    double elapsed = 0.0;  // frame time since it was shown, seconds
-    double length = 0.0;   // interstitial: until its close button; video: its length
+    double elapsed = 0.0;    // frame time since it was shown, seconds
+    double length = 0.0;     // interstitial: until its close button; video: its length
     bool can_close = false;  // a video can always be closed (early: no reward)
     bool rewarded = false;   // a video that has played to its end
 };
@@ -151,7 +151,7 @@ private:
         bool sent = false;      // to the worker
         bool answered = false;
         bool filled = false;
-        std::string message;    // why it failed
+        std::string message;             // why it failed
         std::optional<AdAnswer> forced;  // fill, no_fill, network_error
         std::string unit;
         // A rewarded or closed report goes to the handler attached when it

@@ -21,7 +21,7 @@
 namespace ga {
 
 struct HouseAd {
-    std::string picture;   // the name of one of the game's pictures
+    std::string picture;  // the name of one of the game's pictures
     std::string headline;
     std::string line;
     friend bool operator==(const HouseAd&, const HouseAd&) = default;
@@ -32,7 +32,7 @@ struct AdScreen {
     // (there is one unless a second request made two).
     std::vector<HouseAd> banners;
     struct FullScreen {
-        bool video = false;      // a rewarded video; else an interstitial
+        bool video = false;  // a rewarded video; else an interstitial
         HouseAd ad;
         double elapsed = 0.0;    // seconds it has been up
         double length = 0.0;     // interstitial: until its close button; video: its length
@@ -48,11 +48,11 @@ inline constexpr float kBannerStripUnits = 100.0f;
 struct AdLayout {
     float scale = 1.0f;  // pixels per reference unit
     // Pixels, origin bottom left, y up.
-    UiBox banner;        // the strip across the top (the full width)
+    UiBox banner;  // the strip across the top (the full width)
     UiBox banner_picture, banner_headline, banner_line;
-    UiBox screen;        // the full-screen ad: all of it
+    UiBox screen;  // the full-screen ad: all of it
     UiBox picture, headline, line, status;
-    UiBox close;         // its close button; where a touch closes it
+    UiBox close;  // its close button; where a touch closes it
 };
 
 AdLayout lay_out_ads(Vec2 screen_px);

@@ -60,8 +60,8 @@ void AdOverlay::gather(const AdScreen& screen, Vec2 screen_px, DrawList& out) {
     out_ = nullptr;
 }
 
-void AdOverlay::house_ad(const HouseAd& ad, const UiBox& picture, const UiBox& headline, const UiBox& line,
-                         float scale, float headline_px, float line_px) {
+void AdOverlay::house_ad(const HouseAd& ad, const UiBox& picture, const UiBox& headline, const UiBox& line, float scale,
+                         float headline_px, float line_px) {
     quad(picture, kTile);
     if (const Sprite* sprite = assets_.find_sprite(ad.picture)) quad(inset(picture, 4 * scale), kWhite, sprite);
     text(headline, ad.headline, headline_px, kWhite, headline.x0 > picture.x1 ? -1 : 0);
