@@ -123,5 +123,29 @@ TEST(AdsConfig, ABrokenFileIsOneLineAndTheRunGoesOn) {
     EXPECT_NE(run.out.find("{\"ads\":{"), std::string::npos) << run.out;
 }
 
+// Every headless command reads --ads-config (a run through the menu with
+// fill 0 that still watched videos was the fault this catches).
+TEST(AdsConfig, EveryCommandReadsTheFileItIsGiven) {
+    ScratchDir dir;
+    {
+        std::ofstream(dir / "ads.json") << "{\"applicationId\": \"a\"";
+        std::ofstream(dir / "run.jsonl") << "{\"load\": \"01 StartMenu\"}\n{\"frames\": 2}\n";
+    }
+    const std::string file = (dir / "ads.json").string();
+    const std::vector<std::vector<std::string>> commands = {
+        {"script", (dir / "run.jsonl").string()},
+        {"simulate", "--matches", "1", "--seed", "1", "--jobs", "1"},
+        {"simulate", "--matches", "2", "--seed", "1", "--jobs", "2"},
+        {"simulate", "--via-menu", "--double", "--matches", "1", "--seed", "1"},
+    };
+    for (std::vector<std::string> args : commands) {
+        const std::string shown = args[0] + " " + args[1];
+        args.insert(args.end(), {"--ads-config", file});
+        const auto run = run_game(args);
+        EXPECT_EQ(run.exit_code, 0) << shown << ": " << run.err;
+        EXPECT_NE(run.err.find(file + ": bad JSON"), std::string::npos) << shown << ": " << run.err;
+    }
+}
+
 }  // namespace
 }  // namespace ga
