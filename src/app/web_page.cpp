@@ -16,6 +16,7 @@
 // For tests and the console, the module answers a few queries (see the
 // ga_page_* functions below): an object's dump and screen point by path, a
 // stored integer, the scene and its backends, and frame timings.
+#include <GLES3/gl3.h>
 #include <emscripten/emscripten.h>
 
 #include <chrono>
@@ -99,6 +100,10 @@ EM_JS(void, ga_store_sync, (), {
     FS.syncfs(false, done);
 });
 
+// Set by the benchmark: each frame waits for WebGL to finish drawing (by
+// reading a pixel back), so its time includes the (software) rasteriser's work.
+EM_JS(int, ga_finish_frames, (), { return Module.gaFinishFrames ? 1 : 0; });
+
 EM_JS(void, ga_mark_first_frame, (), {
     Module.gaFirstFrameMs = performance.now();
     console.log("grabarena: first frame at " + Module.gaFirstFrameMs.toFixed(0) + " ms");
@@ -124,12 +129,16 @@ private:
 struct FrameStats {
     std::int64_t frames = 0;
     double total_ms = 0, max_ms = 0, last_ms = 0;
+    double max_step_ms = 0;  // the engine's step in the slowest frame
     double nav_collision_total_us = 0, nav_collision_max_us = 0;
-    void add(double ms, double nav_us) {
+    void add(double ms, double step_ms, double nav_us) {
         ++frames;
         total_ms += ms;
         last_ms = ms;
-        if (ms > max_ms) max_ms = ms;
+        if (ms > max_ms) {
+            max_ms = ms;
+            max_step_ms = step_ms;
+        }
         nav_collision_total_us += nav_us;
         if (nav_us > nav_collision_max_us) nav_collision_max_us = nav_us;
     }
@@ -227,6 +236,7 @@ void frame(void* arg) {
     input.orientation = to_device_orientation(p.events.orientation);
     input.screen = Vec2{static_cast<float>(size.width), static_cast<float>(size.height)};
     p.game->step(input);
+    const double step_ms = emscripten_get_now() - started;
     const double nav_collision_us = p.probe.frame_us();
 
     if (const Scene* scene = p.game->active_scene()) {
@@ -240,7 +250,12 @@ void frame(void* arg) {
         p.canvas.stop_text_input();
     }
     p.renderer->draw(p.draw_list, size.width, size.height);
-    p.stats.add(emscripten_get_now() - started, nav_collision_us);
+    if (ga_finish_frames() != 0) {
+        // WebGL's finish() does not wait in Chromium; reading a pixel does.
+        std::uint8_t pixel[4];
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    }
+    p.stats.add(emscripten_get_now() - started, step_ms, nav_collision_us);
 
     if (p.store != nullptr && p.store->file_replacements() != p.saved) {
         p.saved = p.store->file_replacements();
@@ -323,7 +338,8 @@ EMSCRIPTEN_KEEPALIVE const char* ga_page_scene() {
 }
 
 // Frame timings so far, as JSON: frames, mean and max milliseconds per
-// frame (input, engine step, gather and draw; not the browser's compositing),
+// frame (input, engine step, gather and draw calls; with Module.gaFinishFrames
+// set, the drawing itself too; never the browser's compositing),
 // and the microseconds of physics steps plus crowd update per frame.
 EMSCRIPTEN_KEEPALIVE const char* ga_page_stats(int reset) {
     ga::Page* p = ga::g_page;
@@ -332,9 +348,9 @@ EMSCRIPTEN_KEEPALIVE const char* ga_page_stats(int reset) {
     const double n = s.frames > 0 ? static_cast<double>(s.frames) : 1.0;
     char text[400];
     std::snprintf(text, sizeof text,
-                  "{\"frames\":%lld,\"mean_ms\":%.3f,\"max_ms\":%.3f,\"last_ms\":%.3f,"
+                  "{\"frames\":%lld,\"mean_ms\":%.3f,\"max_ms\":%.3f,\"max_step_ms\":%.3f,\"last_ms\":%.3f,"
                   "\"nav_collision_mean_us\":%.1f,\"nav_collision_max_us\":%.1f}",
-                  static_cast<long long>(s.frames), s.total_ms / n, s.max_ms, s.last_ms,
+                  static_cast<long long>(s.frames), s.total_ms / n, s.max_ms, s.max_step_ms, s.last_ms,
                   s.nav_collision_total_us / n, s.nav_collision_max_us);
     p->answer = text;
     if (reset != 0) p->stats = {};

@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Plays the web build in headless Chromium as a phone would: a 390x844 page
 // at device pixel ratio 2 with touch, every input a real touch event at a
-// real screen position. Taps PLAY, drags to steer and checks that the
+// real screen position. Taps the sound switch and checks it is kept over a
+// reload (and back), taps PLAY, drags to steer and checks that the
 // character moved, chases rivals to the result window, taps CONTINUE,
 // reloads the page and checks that the stars earned are still there.
 // Screenshots of each stage go to --shots DIR; the figures of the run (load
@@ -139,6 +140,24 @@ async function main() {
         await shot("1-menu.png");
         const starsBefore = await pref("CoinsTotal");
 
+        // The store survives a reload from the first write on: the sound
+        // switch, tapped off, is still off after the reload, and back on.
+        step = "sound switch kept over a reload";
+        const saves = () => page.evaluate(() => !Module.gaStore.syncing ? Module.gaStore.synced : -1);
+        const savedAfter = async (count) => waitFor("the save to IndexedDB", async () => (await saves()) > count, 5000);
+        const soundBefore = await pref("EnableSound");
+        let saved = await saves();
+        await tap("Canvas/Sound");
+        await waitFor("the sound switch", async () => await pref("EnableSound") !== soundBefore, 5000);
+        await savedAfter(saved);
+        await page.reload();
+        await firstFrame();
+        check(await pref("EnableSound") === 1 - soundBefore, "the sound switch was not kept over a reload");
+        saved = await saves();
+        await tap("Canvas/Sound");
+        await waitFor("the sound switch", async () => await pref("EnableSound") === soundBefore, 5000);
+        await savedAfter(saved);
+
         step = "tap PLAY";
         await tap("Canvas/PlayButton");
         await waitFor("the match", async () => await scene() === "10 Play", 10000);
@@ -147,8 +166,9 @@ async function main() {
         const backends = JSON.parse(await call("ga_page_backends"));
         if (!backends.navigation || !backends.collision) {
             console.log(JSON.stringify(figures));
-            console.log(`skipped: menu and PLAY work, but this web build's match has no ${backends.navigation ? "" : "navigation "}` +
-                        `${backends.collision ? "" : "collision "}backend, so nothing in it moves`);
+            const missing = [backends.navigation ? "" : "navigation", backends.collision ? "" : "collision"].filter((x) => x);
+            console.log(`skipped: the menu, the store over a reload and PLAY work, but this web build's match has no ` +
+                        `${missing.join(" or ")} backend, so nothing in it moves`);
             await browser.close();
             server.close();
             fs.rmSync(profile, {recursive: true, force: true});
@@ -218,7 +238,7 @@ async function main() {
         figures.stars = [starsBefore, starsAfter];
         check(starsAfter >= starsBefore, `the stars went from ${starsBefore} to ${starsAfter}`);
         // Saved to IndexedDB: every copy asked for has finished.
-        await waitFor("the save", () => page.evaluate(() => !Module.gaStore.syncing && Module.gaStore.synced > 0), 5000);
+        await waitFor("the save", async () => (await saves()) > 0, 5000);
         await sleep(500);
         await shot("5-menu-after.png");
 
