@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // The web build's figures, measured in headless Chromium with software
 // WebGL (SwiftShader) at phone size (390x844, device pixel ratio 2):
-//   page weight      the four files gzipped (-9), against 3 MB;
+//   page weight      every file the page loads, gzipped (-9), against 3 MB;
 //   first frame      page load to the first menu frame drawn, cold (a fresh
 //                    profile and no HTTP cache each time), median of --loads,
 //                    against 2 s;
@@ -49,13 +49,19 @@ const kWidth = 390, kHeight = 844, kRatio = 2;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 
+// Any file of the build folder (on 127.0.0.1 only); what the page asks for
+// is what it weighs.
+const served = new Set();
 function serve(root) {
-    const types = {".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm"};
+    const types = {".html": "text/html", ".js": "text/javascript", ".mjs": "text/javascript", ".wasm": "application/wasm"};
+    const base = path.resolve(root);
     const server = http.createServer((req, res) => {
-        const name = path.basename(new URL(req.url, "http://x").pathname) || "index.html";
-        if (!files.includes(name)) { res.writeHead(404); res.end(); return; }
-        fs.readFile(path.join(root, name), (err, data) => {
-            if (err) { res.writeHead(500); res.end(); return; }
+        const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
+        const file = path.resolve(base, name);
+        if (!file.startsWith(base + path.sep)) { res.writeHead(404); res.end(); return; }
+        fs.readFile(file, (err, data) => {
+            if (err) { res.writeHead(404); res.end(); return; }
+            served.add(name);
             res.writeHead(200, {"Content-Type": types[path.extname(name)] || "application/octet-stream",
                                 "Cache-Control": "no-store"});
             res.end(data);
@@ -86,23 +92,27 @@ async function withPage(url, extraArgs, body) {
 
 async function main() {
     const figures = {};
-    let gz = 0, raw = 0;
-    for (const f of files) {
-        const data = fs.readFileSync(path.join(options.webDir, f));
-        raw += data.length;
-        gz += zlib.gzipSync(data, {level: 9}).length;
-    }
-    figures.page_bytes = raw;
-    figures.page_gzip_bytes = gz;
-    console.log(`page weight: ${(gz / 1e6).toFixed(2)} MB gzipped (${(raw / 1e6).toFixed(2)} MB as served), target < 3 MB`);
-
     const server = await serve(options.webDir);
     const url = `http://127.0.0.1:${server.address().port}/index.html`;
     const loads = [];
     for (let i = 0; i < options.loads; ++i) {
-        loads.push(await withPage(url, [], (page) => page.evaluate(() => Module.gaFirstFrameMs)));
+        loads.push(await withPage(url, [], async (page) => {
+            if (i === 0) figures.start_stages_ms = await page.evaluate(() => Module.gaStartMs);
+            return page.evaluate(() => Module.gaFirstFrameMs);
+        }));
     }
     figures.first_menu_frame_ms = loads.map((x) => Math.round(x));
+    let gz = 0, raw = 0;
+    for (const f of served) {
+        const data = fs.readFileSync(path.join(options.webDir, f));
+        raw += data.length;
+        gz += zlib.gzipSync(data, {level: 9}).length;
+    }
+    figures.page_files = [...served].sort();
+    figures.page_bytes = raw;
+    figures.page_gzip_bytes = gz;
+    console.log(`page weight: ${(gz / 1e6).toFixed(2)} MB gzipped (${(raw / 1e6).toFixed(2)} MB as served, ` +
+                `${served.size} files), target < 3 MB`);
     console.log(`first menu frame: median ${median(loads).toFixed(0)} ms of ${loads.length} cold loads ` +
                 `(${figures.first_menu_frame_ms.join(", ")}), target < 2000 ms`);
 

@@ -104,6 +104,12 @@ EM_JS(void, ga_store_sync, (), {
 // reading a pixel back), so its time includes the (software) rasteriser's work.
 EM_JS(int, ga_finish_frames, (), { return Module.gaFinishFrames ? 1 : 0; });
 
+// Where the start-up's time goes: Module.gaStartMs[stage] = ms since navigation start.
+EM_JS(void, ga_mark_start, (const char* stage), {
+    Module.gaStartMs = Module.gaStartMs || {};
+    Module.gaStartMs[UTF8ToString(stage)] = performance.now();
+});
+
 EM_JS(void, ga_mark_first_frame, (), {
     Module.gaFirstFrameMs = performance.now();
     console.log("grabarena: first frame at " + Module.gaFirstFrameMs.toFixed(0) + " ms");
@@ -185,11 +191,13 @@ bool start(Page& p) {
     options.ad_timing = AdTiming::wall;
     options.pictures = pictures::PictureDetail::painted;
     options.screen = {static_cast<float>(p.canvas.size().width), static_cast<float>(p.canvas.size().height)};
+    ga_mark_start("canvas_open");
     p.game = GameInstance::create(options, error);
     if (!p.game) {
         fail(p, error);
         return false;
     }
+    ga_mark_start("game_created");
     p.store = dynamic_cast<FilePrefsStore*>(&p.game->prefs());
     p.renderer = std::make_unique<gfx::GlRenderer>();
     if (!p.renderer->init(error)) {
@@ -199,6 +207,7 @@ bool start(Page& p) {
     p.textures = std::make_unique<gfx::GlTextureStore>(*p.renderer);
     p.gatherer = std::make_unique<gfx::SceneGatherer>(&p.renderer->font(), p.textures.get());
     p.game->engine().set_frame_probe(&p.probe);
+    ga_mark_start("renderer_ready");
     p.game->start(SceneManager::kMenuScene);
     p.clock.restart(std::chrono::steady_clock::now());
     return true;
@@ -209,8 +218,10 @@ void frame(void* arg) {
     if (p.failed) return;
     if (!p.game) {
         if (ga_store_loaded() == 0) return;
+        ga_mark_start("store_read");
         ga_page_status("Starting...");
         if (!start(p)) return;
+        ga_mark_start("game_made");
     }
 
     p.canvas.poll(p.events);
@@ -361,6 +372,7 @@ EMSCRIPTEN_KEEPALIVE const char* ga_page_stats(int reset) {
 
 int main() {
     ga::g_page = new ga::Page();  // lives as long as the page
+    ga::ga_mark_start("main");
     ga::ga_page_status("Loading...");
     ga::ga_store_mount(ga::kStoreDir);
     emscripten_set_main_loop_arg(ga::frame, ga::g_page, 0, false);

@@ -227,6 +227,7 @@ async function main() {
         }
         if (down) await page.touchscreen.touchEnd();
         Object.assign(figures, JSON.parse(await call("ga_page_stats", 0)));
+        const won = (await dump("Score")).components.Win_Lose_Text.coinsTotalPlayers[0];
         await sleep(1500);
         await shot("4-result.png");
 
@@ -235,8 +236,8 @@ async function main() {
         await tap("Results/ResultWindow/Continue");
         await waitFor("the menu after CONTINUE", async () => await scene() === "01 StartMenu", 20000);
         const starsAfter = await pref("CoinsTotal");
-        figures.stars = [starsBefore, starsAfter];
-        check(starsAfter >= starsBefore, `the stars went from ${starsBefore} to ${starsAfter}`);
+        figures.stars = {before: starsBefore, won, after: starsAfter};
+        check(starsAfter === starsBefore + won, `the stars went from ${starsBefore} to ${starsAfter}, with ${won} won`);
         // Saved to IndexedDB: every copy asked for has finished.
         await waitFor("the save", async () => (await saves()) > 0, 5000);
         await sleep(500);
