@@ -15,12 +15,14 @@
 //
 // For tests and the console, the module answers a few queries (see the
 // ga_page_* functions below): an object's dump and screen point by path, a
-// stored integer, the scene and its backends, and frame timings.
+// stored integer or text, the scene and its backends, and frame timings.
 #include <GLES3/gl3.h>
 #include <emscripten/emscripten.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -40,6 +42,7 @@
 #include "engine/window_web/web_canvas.hpp"
 #include "platform/camera.hpp"
 #include "platform/scenes.hpp"
+#include "platform/ui.hpp"
 
 namespace ga {
 namespace {
@@ -104,6 +107,21 @@ EM_JS(void, ga_store_sync, (), {
 // reading a pixel back), so its time includes the (software) rasteriser's work.
 EM_JS(int, ga_finish_frames, (), { return Module.gaFinishFrames ? 1 : 0; });
 
+// A phone's on-screen keyboard opens only for a page's own input element
+// focused within the user's gesture, which a canvas game has not got; on a
+// touch screen a focused field asks through the browser's own text prompt
+// instead. Returns the text entered (malloc'd, the caller frees it), or null
+// when there is no touch screen or the player cancelled.
+EM_JS(char*, ga_prompt_text, (const char* current), {
+    if (!(navigator.maxTouchPoints > 0) || !window.matchMedia("(pointer: coarse)").matches) return 0;
+    const got = window.prompt("", UTF8ToString(current));
+    if (got === null) return 0;
+    const size = lengthBytesUTF8(got) + 1;
+    const out = _malloc(size);
+    stringToUTF8(got, out, size);
+    return out;
+});
+
 // Where the start-up's time goes: Module.gaStartMs[stage] = ms since navigation start.
 EM_JS(void, ga_mark_start, (const char* stage), {
     Module.gaStartMs = Module.gaStartMs || {};
@@ -164,12 +182,22 @@ struct Page {
     std::uint64_t saved = 0;  // the store's file replacements already copied
     bool focused = true, hidden = false;
     bool failed = false, drawn = false;
+    // Text from the prompt, for the next frame: what replaces the field's.
+    std::optional<std::string> prompted;
+    int prompted_erase = 0;  // code points of the field's text to remove first
+    const InputField* field = nullptr;  // focused after the last frame
     NavCollisionProbe probe;
     FrameStats stats;
     std::string answer;  // the last query's, alive until the next
 };
 
 Page* g_page = nullptr;
+
+int code_points(const std::string& utf8) {
+    int n = 0;
+    for (const char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
 
 void fail(Page& p, const std::string& why) {
     std::fprintf(stderr, "grabarena: %s\n", why.c_str());
@@ -244,6 +272,14 @@ void frame(void* arg) {
     input.typed = p.events.text_typed;
     input.backspaces = p.events.backspaces;
     input.submit = p.events.enter;
+    std::string prompted;
+    if (p.prompted) {
+        prompted = std::move(*p.prompted);
+        p.prompted.reset();
+        input.typed = prompted;
+        input.backspaces = p.prompted_erase;
+        input.submit = true;
+    }
     input.orientation = to_device_orientation(p.events.orientation);
     input.screen = Vec2{static_cast<float>(size.width), static_cast<float>(size.height)};
     p.game->step(input);
@@ -255,11 +291,22 @@ void frame(void* arg) {
     } else {
         p.draw_list.clear_items();
     }
-    if (p.game->focused_field() != nullptr) {
+    const InputField* field = p.game->focused_field();
+    if (field != nullptr) {
         p.canvas.start_text_input();
     } else {
         p.canvas.stop_text_input();
     }
+    if (field != nullptr && field != p.field) {
+        if (char* text = ga_prompt_text(field->text.c_str())) {
+            p.prompted = std::string(text);
+            std::free(text);
+            p.prompted_erase = code_points(field->text);
+        }
+        // The prompt held the page: that time is no game time.
+        p.clock.restart(std::chrono::steady_clock::now());
+    }
+    p.field = field;
     p.renderer->draw(p.draw_list, size.width, size.height);
     if (ga_finish_frames() != 0) {
         // WebGL's finish() does not wait in Chromium; reading a pixel does.
@@ -338,6 +385,14 @@ EMSCRIPTEN_KEEPALIVE const char* ga_page_backends() {
 EMSCRIPTEN_KEEPALIVE int ga_page_pref_int(const char* key) {
     ga::Page* p = ga::g_page;
     return p != nullptr && p->game ? p->game->prefs().get_int(key) : 0;
+}
+
+// The stored text under `key` ("" when there is none).
+EMSCRIPTEN_KEEPALIVE const char* ga_page_pref_string(const char* key) {
+    ga::Page* p = ga::g_page;
+    if (p == nullptr || !p->game) return "";
+    p->answer = p->game->prefs().get_string(key);
+    return p->answer.c_str();
 }
 
 // The active scene's name, or "" before the first frame.

@@ -1,8 +1,8 @@
 #!/usr/bin/env node
 // Plays the web build in headless Chromium as a phone would: a 390x844 page
 // at device pixel ratio 2 with touch, every input a real touch event at a
-// real screen position. Taps the sound switch and checks it is kept over a
-// reload (and back), taps PLAY, drags to steer and checks that the
+// real screen position. Types a name through the browser's prompt, taps the
+// sound switch and checks both are kept over a reload, taps PLAY, drags to steer and checks that the
 // character moved, chases rivals to the result window, taps CONTINUE,
 // reloads the page and checks that the stars earned are still there.
 // Screenshots of each stage go to --shots DIR; the figures of the run (load
@@ -140,8 +140,23 @@ async function main() {
         await shot("1-menu.png");
         const starsBefore = await pref("CoinsTotal");
 
+        // A tap on the name field asks through the browser's prompt (a phone
+        // has no keyboard for a canvas); CHANGE stores the name.
+        step = "name typed through the prompt";
+        let prompted = "";
+        page.once("dialog", async (d) => { prompted = d.type(); await d.accept("Web Ann"); });
+        await tap("Canvas/NameField");
+        await waitFor("the name in its field", async () => {
+            const f = (await dump("Canvas/NameField")).components.InputField;
+            return f.text === "Web Ann" && !f.focused;
+        }, 5000);
+        check(prompted === "prompt", `the name field asked through "${prompted}", not a prompt`);
+        await tap("Canvas/Change");
+        await waitFor("the name stored", async () => await call("ga_page_pref_string", "ActivePlayerName") === "Web Ann", 5000);
+
         // The store survives a reload from the first write on: the sound
-        // switch, tapped off, is still off after the reload, and back on.
+        // switch, tapped off, is still off after the reload (the name too),
+        // and back on.
         step = "sound switch kept over a reload";
         const saves = () => page.evaluate(() => !Module.gaStore.syncing ? Module.gaStore.synced : -1);
         const savedAfter = async (count) => waitFor("the save to IndexedDB", async () => (await saves()) > count, 5000);
@@ -153,6 +168,7 @@ async function main() {
         await page.reload();
         await firstFrame();
         check(await pref("EnableSound") === 1 - soundBefore, "the sound switch was not kept over a reload");
+        check(await call("ga_page_pref_string", "ActivePlayerName") === "Web Ann", "the name was not kept over a reload");
         saved = await saves();
         await tap("Canvas/Sound");
         await waitFor("the sound switch", async () => await pref("EnableSound") === soundBefore, 5000);
