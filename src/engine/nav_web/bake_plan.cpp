@@ -149,7 +149,8 @@ bool plan_bake(std::span<const AreaMesh> meshes, const BakeSettings& s, BakePlan
     }
 
     float* c = plan.config;
-    const float bmin[3] = {lo.x, lo.y - 0.9f * s.cell_height, lo.z};  // see the native bake: floors sit a tenth of a cell up
+    const float bmin[3] = {lo.x, lo.y - 0.9f * s.cell_height,
+                           lo.z};  // see the native bake: floors sit a tenth of a cell up
     const float bmax[3] = {hi.x, hi.y, hi.z};
     const int width = static_cast<int>((bmax[0] - bmin[0]) / s.cell_size + 0.5f);
     const int height = static_cast<int>((bmax[2] - bmin[2]) / s.cell_size + 0.5f);

@@ -20,9 +20,9 @@ struct BakePlan {
     // Recast's settings, in the order the JS side reads them (kConfigSize floats).
     static constexpr int kConfigSize = 24;
     float config[kConfigSize] = {};
-    std::vector<float> vertices;      // every mesh's vertices, x y z
-    std::vector<int> triangles;       // walkable meshes' triangles first, then each obstacle's
-    std::vector<unsigned char> areas; // one Recast area per walkable triangle
+    std::vector<float> vertices;       // every mesh's vertices, x y z
+    std::vector<int> triangles;        // walkable meshes' triangles first, then each obstacle's
+    std::vector<unsigned char> areas;  // one Recast area per walkable triangle
     // Per obstacle: first triangle, triangle count, grid footprint x0 x1 z0 z1.
     std::vector<int> obstacles;
 };

@@ -12,8 +12,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/nav_recast/bake_cache.hpp"
 #include "engine/nav_recast/area_mapping.hpp"
+#include "engine/nav_recast/bake_cache.hpp"
 #include "engine/nav_recast/crowd_tuning.hpp"
 #include "engine/nav_web/bake_plan.hpp"
 
@@ -33,12 +33,12 @@ EM_JS(int, ga_nav_bake_tile,
                                       HEAP32.subarray(triangles >> 2, (triangles >> 2) + triangle_ints),
                                       HEAPU8.subarray(areas, areas + area_count),
                                       HEAP32.subarray(obstacles >> 2, (obstacles >> 2) + obstacle_ints));
-          if (typeof result === "string") {
-              gaNav.lastError = result;
-              return -1;
+          if (result instanceof Uint8Array) {
+              gaNav.lastTile = result;
+              return result.length;
           }
-          gaNav.lastTile = result;
-          return result.length;
+          gaNav.lastError = result;
+          return -1;
       });
 EM_JS(void, ga_nav_take_tile, (unsigned char* out), {
     HEAPU8.set(gaNav.lastTile, out);
@@ -71,7 +71,7 @@ EM_JS(int, ga_nav_nearest, (int world, float x, float y, float z, float half, in
         m.maskFilter.setIncludeFlags(mask);
         filter = m.maskFilter;
     }
-    var ref = gaNav.nearestPoly(m, [x, y, z], [half, half, half], filter);
+    var ref = gaNav.nearestPoly(m, [ x, y, z ], [ half, half, half ], filter);
     if (!ref) return 0;
     var o = out >> 3;
     HEAPF64[o] = ref;
@@ -84,8 +84,8 @@ EM_JS(int, ga_nav_nearest, (int world, float x, float y, float z, float half, in
 // Where a walk to p ends (see NavWorld::destination_point); out as above.
 EM_JS(int, ga_nav_resolve, (int world, float x, float y, float z, double* out), {
     var m = gaNav.mesh(world);
-    var r = [0, 0, 0, 0];
-    var p = [x, y, z];
+    var r = [ 0, 0, 0, 0 ];
+    var p = [ x, y, z ];
     if (!gaNav.onVerticalLine(m, p, r) && !gaNav.horizontallyNearest(m, p, r)) return 0;
     HEAPF64.set(r, out >> 3);
     return 1;
@@ -97,10 +97,17 @@ EM_JS(int, ga_nav_resolve, (int world, float x, float y, float z, double* out), 
 EM_JS(int, ga_nav_agent_add, (int world, float x, float y, float z, const float* params, float* state), {
     var m = gaNav.mesh(world);
     var p = m.agentParams, q = HEAPF32.subarray(params >> 2, (params >> 2) + 10);
-    p.radius = q[0]; p.height = q[1]; p.maxSpeed = q[2]; p.maxAcceleration = q[3];
-    p.collisionQueryRange = q[4]; p.pathOptimizationRange = q[5]; p.separationWeight = q[6];
-    p.updateFlags = q[7]; p.obstacleAvoidanceType = q[8]; p.queryFilterType = q[9];
-    var index = m.crowd.addAgent([x, y, z], p);
+    p.radius = q[0];
+    p.height = q[1];
+    p.maxSpeed = q[2];
+    p.maxAcceleration = q[3];
+    p.collisionQueryRange = q[4];
+    p.pathOptimizationRange = q[5];
+    p.separationWeight = q[6];
+    p.updateFlags = q[7];
+    p.obstacleAvoidanceType = q[8];
+    p.queryFilterType = q[9];
+    var index = m.crowd.addAgent([ x, y, z ], p);
     if (index >= 0) {
         gaNav.checkLayout(m, index);
         gaNav.readAgent(m, index, HEAPF32, state >> 2);
@@ -110,9 +117,16 @@ EM_JS(int, ga_nav_agent_add, (int world, float x, float y, float z, const float*
 EM_JS(void, ga_nav_agent_set_params, (int world, int index, const float* params), {
     var m = gaNav.mesh(world);
     var p = m.agentParams, q = HEAPF32.subarray(params >> 2, (params >> 2) + 10);
-    p.radius = q[0]; p.height = q[1]; p.maxSpeed = q[2]; p.maxAcceleration = q[3];
-    p.collisionQueryRange = q[4]; p.pathOptimizationRange = q[5]; p.separationWeight = q[6];
-    p.updateFlags = q[7]; p.obstacleAvoidanceType = q[8]; p.queryFilterType = q[9];
+    p.radius = q[0];
+    p.height = q[1];
+    p.maxSpeed = q[2];
+    p.maxAcceleration = q[3];
+    p.collisionQueryRange = q[4];
+    p.pathOptimizationRange = q[5];
+    p.separationWeight = q[6];
+    p.updateFlags = q[7];
+    p.obstacleAvoidanceType = q[8];
+    p.queryFilterType = q[9];
     m.crowd.updateAgentParameters(index, p);
 });
 EM_JS(void, ga_nav_agent_remove, (int world, int index), { gaNav.mesh(world).crowd.removeAgent(index); });
@@ -123,10 +137,10 @@ EM_JS(void, ga_nav_agent_remove, (int world, int index), { gaNav.mesh(world).cro
 EM_JS(int, ga_nav_agent_walk, (int world, int index, double ref, float x, float y, float z, float* state), {
     var m = gaNav.mesh(world);
     var result = 0;
-    if (gaNav.slideTarget(m, index, ref, [x, y, z])) {
+    if (gaNav.slideTarget(m, index, ref, [ x, y, z ])) {
         result = 2;
     } else {
-        result = m.crowd.requestMoveTarget(index, ref, [x, y, z]) ? 1 : 0;
+        result = m.crowd.requestMoveTarget(index, ref, [ x, y, z ]) ? 1 : 0;
     }
     gaNav.readAgent(m, index, HEAPF32, state >> 2);
     return result;
@@ -234,7 +248,7 @@ struct NavWorld::State {
     bool has_mesh = false;
     std::vector<Agent> agents;  // ascending id
     AgentId next_id = 0;
-    std::vector<int> indices;   // scratch of the batched read
+    std::vector<int> indices;  // scratch of the batched read
     std::vector<float> states;
 
     ~State() { ga_nav_world_drop(world); }
@@ -287,8 +301,7 @@ struct NavWorld::State {
         if (!has_mesh || !finite(target)) return std::nullopt;
         double out[4];
         if (!ga_nav_resolve(world, target.x, target.y, target.z, out)) return std::nullopt;
-        return MeshPoint{out[0],
-                         {static_cast<float>(out[1]), static_cast<float>(out[2]), static_cast<float>(out[3])}};
+        return MeshPoint{out[0], {static_cast<float>(out[1]), static_cast<float>(out[2]), static_cast<float>(out[3])}};
     }
 
     bool request_target(Agent& a, const ga::Vec3& target) {
@@ -323,8 +336,8 @@ std::vector<unsigned char> bake_tile(std::span<const AreaMesh> meshes, const Bak
     web::BakePlan plan;
     if (!web::plan_bake(meshes, settings, plan, error)) return {};
     const int size = ga_nav_bake_tile(plan.config, plan.vertices.data(), static_cast<int>(plan.vertices.size()),
-                                      plan.triangles.data(), static_cast<int>(plan.triangles.size()),
-                                      plan.areas.data(), static_cast<int>(plan.areas.size()), plan.obstacles.data(),
+                                      plan.triangles.data(), static_cast<int>(plan.triangles.size()), plan.areas.data(),
+                                      static_cast<int>(plan.areas.size()), plan.obstacles.data(),
                                       static_cast<int>(plan.obstacles.size()));
     if (size < 0) {
         error = take_error();
@@ -391,8 +404,7 @@ bool NavWorld::bake(std::span<const AreaMesh> meshes, const BakeSettings& settin
 bool NavWorld::has_mesh() const { return state_->has_mesh; }
 
 std::optional<ga::Vec3> NavWorld::nearest_point(ga::Vec3 p, float max_distance, std::uint32_t area_mask) const {
-    const auto hit =
-        state_->nearest_on_mesh(p, max_distance, static_cast<int>(detail::include_flags(area_mask)));
+    const auto hit = state_->nearest_on_mesh(p, max_distance, static_cast<int>(detail::include_flags(area_mask)));
     if (!hit) return std::nullopt;
     return hit->point;
 }
