@@ -17,6 +17,7 @@ struct CommandLine {
     std::string script_file;
     std::optional<std::filesystem::path> data_dir;
     std::filesystem::path assets_dir;
+    std::filesystem::path store_trace;  // script, simulate: the store after each frame
     std::optional<std::filesystem::path> ads_config;
     std::optional<std::uint64_t> seed;
     std::optional<Vec2> size;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "app/game_components.hpp"
+#include "app/store_trace.hpp"
 #include "engine/audio_openal/clip_library.hpp"
 #include "engine/core/scene_impl.hpp"
 #include "engine/nav_recast/recast_nav_backend.hpp"
@@ -89,6 +90,13 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
         g->log_.set_file(g->data_dir_ / "grabarena.log");
         g->prefs_ = std::make_unique<FilePrefsStore>(g->data_dir_, g->log_);
     }
+    if (!options.store_trace.empty()) {
+        if (!g->prefs_) {
+            error = "--store-trace needs a store on disk";
+            return nullptr;
+        }
+        if (!(g->trace_ = StoreTrace::open(options.store_trace, *g->prefs_, error))) return nullptr;
+    }
 
     const std::uint64_t seed = options.seed ? *options.seed
                                             : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -116,7 +124,13 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
     config.seed = seed;
     g->owned_engine_ = std::make_unique<Engine>(config);
     g->engine_ = g->owned_engine_.get();
-    if (FilePrefsStore* store = g->prefs_.get()) g->engine_->set_end_of_frame_hook([store] { store->flush(); });
+    if (FilePrefsStore* store = g->prefs_.get()) {
+        StoreTrace* trace = g->trace_.get();
+        g->engine_->set_end_of_frame_hook([store, trace] {
+            store->flush();
+            if (trace) trace->frame_ended();
+        });
+    }
 
     if (std::string bad = g->engine_->validate_assets(); !bad.empty()) {
         error = bad;
@@ -133,6 +147,8 @@ GameInstance::~GameInstance() {
     audio_.device.reset();  // before the clips it points at
     audio_.clips.reset();
     if (prefs_) prefs_->flush();
+    if (trace_) trace_->closed();
+    trace_.reset();
     prefs_.reset();
     if (remove_data_dir_) {
         std::error_code ec;

@@ -26,6 +26,7 @@ namespace ga {
 
 class FilePrefsStore;
 class MemoryPrefs;
+class StoreTrace;
 
 struct GameOptions {
     std::filesystem::path assets_dir;               // empty: the default (see find_assets_dir)
@@ -35,6 +36,7 @@ struct GameOptions {
     // workers); wins over the two above.
     bool memory_store = false;
     std::optional<std::uint64_t> seed;  // --seed; else from the clock
+    std::filesystem::path store_trace;  // --store-trace: empty for none
     Vec2 screen{1280.0f, 720.0f};
     AudioMode audio = AudioMode::silent;
     std::optional<std::filesystem::path> ads_config;  // --ads-config; else assets/ads.json
@@ -107,6 +109,7 @@ private:
     bool remove_data_dir_ = false;
     std::unique_ptr<FilePrefsStore> prefs_;
     std::unique_ptr<MemoryPrefs> memory_prefs_;
+    std::unique_ptr<StoreTrace> trace_;
     GameAudio audio_;
     std::shared_ptr<LocalAdService> own_ads_;  // shared with the engine
     LocalAdService* ads_ = nullptr;

@@ -30,6 +30,7 @@ std::unique_ptr<ga::GameInstance> make_headless_game(const ga::CommandLine& cl) 
     options.data_dir = cl.data_dir;
     options.temporary_data = !cl.data_dir;
     options.seed = cl.seed;
+    options.store_trace = cl.store_trace;
     options.ads_config = cl.ads_config;
     if (cl.size) options.screen = *cl.size;
     std::string error;
@@ -111,6 +112,7 @@ int run_simulate(const ga::CommandLine& cl) {
         options.assets_dir = cl.assets_dir;
         options.data_dir = cl.data_dir;
         options.memory_store = !cl.data_dir;
+        options.store_trace = cl.store_trace;
         options.seed = 0;  // every match reseeds
         if (cl.size) options.screen = *cl.size;
         return ga::GameInstance::create(options, error);

@@ -15,8 +15,15 @@
 // "operation" and "arguments" of the component itself, or any number as
 // "calls": [{"target", "operation", "arguments"}, ...]. Dumps write the first
 // form for up to one call and the second for more.
+//
+// Every number scene data sets must be finite as the field's own type holds
+// it (1e39 is no float). A number field may also name the range it takes,
+// and the loader refuses a value outside it with one line:
+//
+//     v("speed", speed, FieldLimit::non_negative);
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -78,14 +85,31 @@ using FieldRef =
                  SharedArray<std::int32_t>*, SharedArray<float>*, SharedArray<Object*>*, std::vector<OpArg>*, EnumField,
                  std::vector<ButtonCall>*, AdHandleField>;
 
+// The range a float or vector field takes from scene data (each entry of a
+// vector on its own).
+enum class FieldLimit {
+    position,      // a place or an offset: within +-1e6
+    size,          // an extent or a length: within +-1e6
+    scale,         // a scale factor: not 0, within +-1e4 (negative mirrors)
+    non_negative,  // a speed, an acceleration or a radius: 0 up
+    cell_size,     // a navigation cell: above 0, at most 10
+};
+
 class FieldVisitor {
 public:
     virtual ~FieldVisitor() = default;
     virtual void visit(std::string_view name, FieldRef field) = 0;
+    // A field with a range; visitors that only read fields see it as any other.
+    virtual void visit_limited(std::string_view name, FieldRef field, FieldLimit /*limit*/) { visit(name, field); }
 
     template <class T>
     void operator()(std::string_view name, T& field) {
         visit(name, FieldRef{&field});
+    }
+    template <class T>
+        requires std::same_as<T, float> || std::same_as<T, Vec2> || std::same_as<T, Vec3>
+    void operator()(std::string_view name, T& field, FieldLimit limit) {
+        visit_limited(name, FieldRef{&field}, limit);
     }
     template <NamedEnum E>
     void operator()(std::string_view name, E& field) {

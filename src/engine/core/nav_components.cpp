@@ -59,11 +59,11 @@ NavAgentParams params_of(const NavMeshAgent& a) { return NavAgentParams{a.radius
 void NavMeshArea::visit_fields(FieldVisitor& v) { v("area", area); }
 
 void NavMeshSurface::visit_fields(FieldVisitor& v) {
-    v("agentRadius", agentRadius);
-    v("agentHeight", agentHeight);
-    v("maxClimb", maxClimb);
+    v("agentRadius", agentRadius, FieldLimit::non_negative);
+    v("agentHeight", agentHeight, FieldLimit::size);
+    v("maxClimb", maxClimb, FieldLimit::size);
     v("maxSlope", maxSlope);
-    v("cellSize", cellSize);
+    v("cellSize", cellSize, FieldLimit::cell_size);
 }
 
 bool NavMeshSurface::build_navmesh() {
@@ -102,17 +102,17 @@ std::optional<Vec3> nav_nearest_point(Scene& scene, const Vec3& p, float max_dis
 }
 
 void NavMeshAgent::visit_fields(FieldVisitor& v) {
-    v("speed", speed);
-    v("acceleration", acceleration);
-    v("radius", radius);
-    v("height", height);
-    v("angularSpeed", angularSpeed);
+    v("speed", speed, FieldLimit::non_negative);
+    v("acceleration", acceleration, FieldLimit::non_negative);
+    v("radius", radius, FieldLimit::non_negative);
+    v("height", height, FieldLimit::size);
+    v("angularSpeed", angularSpeed, FieldLimit::non_negative);
     v("updateRotation", updateRotation);
 }
 
 void NavMeshAgentImpl::visit_fields(FieldVisitor& v) {
     NavMeshAgent::visit_fields(v);
-    v("destination", destination_);
+    v("destination", destination_, FieldLimit::position);
     v("pathPending", path_pending_);
 }
 

@@ -19,8 +19,8 @@ void UiRect::visit_fields(FieldVisitor& v) {
     v("anchorMin", anchorMin);
     v("anchorMax", anchorMax);
     v("pivot", pivot);
-    v("anchoredPosition", anchoredPosition);
-    v("sizeDelta", sizeDelta);
+    v("anchoredPosition", anchoredPosition, FieldLimit::position);
+    v("sizeDelta", sizeDelta, FieldLimit::size);
 }
 
 void Image::visit_fields(FieldVisitor& v) {
@@ -61,7 +61,7 @@ void Animator::visit_fields(FieldVisitor& v) {
     v("animation", animation);
     v("speed", speed);
     v("amount", amount);
-    v("holdPosition", holdPosition);
+    v("holdPosition", holdPosition, FieldLimit::position);
     v("holdRotation", holdRotation);
 }
 
