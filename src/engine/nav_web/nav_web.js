@@ -5,9 +5,10 @@
 // the agents' bookkeeping; this side runs Recast, Detour and the crowd.
 //
 // Where the package comes from: Module.recastNavigation if the page hands it
-// over already loaded, else under node the npm folder the build installs
-// (build/web/npm, beside this module's own folder; GA_RECAST_NAVIGATION
-// names another index.mjs), else the page's import map.
+// over already loaded; in a page, the copies the build puts in
+// recast-navigation/ beside it; under node, the npm folder the build installs
+// (build/web/npm, beside the program's own folder), or the core index.mjs
+// that GA_RECAST_NAVIGATION names.
 var gaNav = (function () {
   var R = null;    // @recast-navigation/core
   var M = null;    // its raw wasm module
@@ -24,12 +25,19 @@ var gaNav = (function () {
 
   async function load() {
     var core = Module['recastNavigation'];
-    if (!core) {
-      // Through Function so that no parser of this script meets import().
-      var dynamicImport = new Function('u', 'return import(u)');
-      core = await dynamicImport(ENVIRONMENT_IS_NODE ? corePath() : '@recast-navigation/core');
+    // Through Function so that no parser of this script meets import().
+    var dynamicImport = new Function('u', 'return import(u)');
+    if (core) {
+      await core.init();
+    } else if (ENVIRONMENT_IS_NODE) {
+      core = await dynamicImport(corePath());
+      await core.init();
+    } else {
+      var base = new URL('recast-navigation/', document.baseURI).href;
+      core = await dynamicImport(base + 'index.mjs');
+      var wasm = await dynamicImport(base + 'recast-navigation.wasm.js');
+      await core.init(wasm.default);
     }
-    await core.init();
     R = core;
     M = core.Raw.Module;
   }
