@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Runs one of the web build's test programs under node.
 #
-#   under_node.sh MODULE.js            passes when the program does
-#   under_node.sh MODULE.js NATIVE     passes when both print the same
+#   under_node.sh MODULE.js                  passes when the program does
+#   under_node.sh MODULE.js NATIVE [ARGS]    passes when both print the same,
+#                                            each given ARGS
 #
 # Exits 77 (skipped) when the web build has not made MODULE.js
 # (scripts/build-web, then `cmake --build --preset web --target web_node_tests`).
 set -uo pipefail
 module=$1
 native=${2:-}
+args=("${@:3}")
 if [[ ! -f $module ]]; then
     echo "skipped: no web build at $module (scripts/build-web, then cmake --build --preset web --target web_node_tests)"
     exit 77
@@ -17,7 +19,7 @@ if ! command -v node >/dev/null; then
     echo "skipped: no node on this machine (scripts/install-deps --web)"
     exit 77
 fi
-run_node() { (cd "$(dirname "$module")" && node --no-experimental-fetch "$(basename "$module")"); }
+run_node() { (cd "$(dirname "$module")" && node --no-experimental-fetch "$(basename "$module")" "${args[@]}"); }
 if [[ -z $native ]]; then
     run_node
     exit
@@ -25,7 +27,7 @@ fi
 web_out=$(mktemp) native_out=$(mktemp)
 trap 'rm -f "$web_out" "$native_out"' EXIT
 run_node >"$web_out" || { echo "the web program failed:"; cat "$web_out"; exit 1; }
-"$native" >"$native_out" || { echo "the native program failed:"; cat "$native_out"; exit 1; }
+"$native" "${args[@]}" >"$native_out" || { echo "the native program failed:"; cat "$native_out"; exit 1; }
 if cmp -s "$web_out" "$native_out"; then
     echo "same output ($(wc -l <"$native_out") lines)"
     grep -h ' walkable cells$' "$native_out"

@@ -3,7 +3,12 @@
 // floor's height (a = 0, each letter a tenth of a unit higher; upper case on
 // area type 1). Built twice, on the native navigation and on the web build's,
 // so that the two outputs can be compared character for character
-// (walkable_same_as_native.sh).
+// (under_node.sh).
+//
+//   walkable_grid [BAKES]
+//
+// Without BAKES: a few test arenas. With it: the bakes in that file
+// (ga_nav_arena_capture writes the game's arenas there).
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -11,6 +16,7 @@
 
 #include "engine/nav_recast/area_mesh_shapes.hpp"
 #include "engine/nav_recast/nav_world.hpp"
+#include "nav_bake_file.hpp"
 
 namespace {
 
@@ -33,7 +39,7 @@ AreaMesh ramp(ga::Vec3 centre, ga::Vec3 half, float degrees) {
 }
 
 struct Arena {
-    const char* name;
+    std::string name;
     std::vector<AreaMesh> meshes;
     BakeSettings settings;
 };
@@ -87,15 +93,49 @@ char cell_char(const NavWorld& world, float x, float z) {
     return static_cast<char>(base + ((level % 26) + 26) % 26);
 }
 
+// The arenas of a file of captured bakes, as the engine's backend hands them on.
+bool arenas_from(const std::string& path, std::vector<Arena>& out) {
+    std::vector<CapturedBake> bakes;
+    std::string error;
+    if (!read_bakes(path, bakes, error)) {
+        std::fprintf(stderr, "walkable_grid: %s\n", error.c_str());
+        return false;
+    }
+    for (CapturedBake& b : bakes) {
+        Arena a{b.name, {}, {}};
+        for (ga::NavGeometry& g : b.meshes)
+            a.meshes.push_back(
+                AreaMesh{std::move(g.vertices), std::move(g.indices), g.area < 0 ? kNotWalkable : g.area});
+        a.settings.cell_size = b.settings.cell_size;
+        a.settings.cell_height = b.settings.cell_height;
+        a.settings.agent_radius = b.settings.agent_radius;
+        a.settings.agent_height = b.settings.agent_height;
+        a.settings.agent_max_climb = b.settings.agent_max_climb;
+        a.settings.agent_max_slope_deg = b.settings.agent_max_slope_deg;
+        out.push_back(std::move(a));
+    }
+    return true;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    std::vector<Arena> list;
+    if (argc > 2) {
+        std::fprintf(stderr, "usage: walkable_grid [BAKES]\n");
+        return 2;
+    }
+    if (argc == 2) {
+        if (!arenas_from(argv[1], list)) return 1;
+    } else {
+        list = arenas();
+    }
     int failures = 0;
-    for (const Arena& arena : arenas()) {
+    for (const Arena& arena : list) {
         NavWorld world;
         std::string error;
         if (!world.bake(arena.meshes, arena.settings, error)) {
-            std::printf("%s: bake failed: %s\n", arena.name, error.c_str());
+            std::printf("%s: bake failed: %s\n", arena.name.c_str(), error.c_str());
             ++failures;
             continue;
         }
@@ -105,7 +145,7 @@ int main() {
                 lo_x = std::fmin(lo_x, v.x), hi_x = std::fmax(hi_x, v.x);
                 lo_z = std::fmin(lo_z, v.z), hi_z = std::fmax(hi_z, v.z);
             }
-        std::printf("%s\n", arena.name);
+        std::printf("%s\n", arena.name.c_str());
         int walkable = 0;
         for (float z = lo_z + 0.05f; z < hi_z; z += 0.1f) {
             std::string row;
@@ -115,7 +155,7 @@ int main() {
             }
             std::printf("%s\n", row.c_str());
         }
-        std::printf("%s: %d walkable cells\n", arena.name, walkable);
+        std::printf("%s: %d walkable cells\n", arena.name.c_str(), walkable);
     }
     return failures == 0 ? 0 : 1;
 }

@@ -80,8 +80,11 @@ var gaNav = (function () {
     if (count === 0) return true;
     var own = R.allocHeightfield();
     try {
-      var bmin = [plan.bmin[0] + x0 * plan.cs, plan.bmin[1], plan.bmin[2] + z0 * plan.cs];
-      var bmax = [plan.bmin[0] + (x1 + 1) * plan.cs, plan.bmax[1], plan.bmin[2] + (z1 + 1) * plan.cs];
+      // In float arithmetic, as the native bake places this field: an
+      // obstacle side on a cell boundary must fall on the same side of it.
+      var f = Math.fround;
+      var bmin = [f(plan.bmin[0] + f(x0 * plan.cs)), plan.bmin[1], f(plan.bmin[2] + f(z0 * plan.cs))];
+      var bmax = [f(plan.bmin[0] + f((x1 + 1) * plan.cs)), plan.bmax[1], f(plan.bmin[2] + f((z1 + 1) * plan.cs))];
       var w = x1 - x0 + 1, h = z1 - z0 + 1;
       if (!R.createHeightfield(ctx, own, w, h, bmin, bmax, plan.cs, plan.ch)) return false;
       var ownTris = intArray(tris.subarray(3 * first, 3 * (first + count)));
