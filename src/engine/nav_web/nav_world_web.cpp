@@ -6,6 +6,7 @@
 // of agent state a frame never leave C++.
 #include "engine/nav_recast/nav_world.hpp"
 
+#include <DetourCrowd.h>
 #include <emscripten.h>
 
 #include <algorithm>
@@ -205,18 +206,30 @@ struct MeshPoint {
     ga::Vec3 point;
 };
 
+// The package's crowd set up for arena characters, who chase and grab each
+// other and so must be let touch: no separation force (it pushes neighbours
+// apart out to the whole query range and would hold a chaser off its
+// quarry), no obstacle avoidance (it steers around the very agent a chaser
+// wants, and keeps another radius off the already eroded mesh edge), turns
+// anticipated, and no path optimisation (it only shortens routes that wanders
+// and fingers replace long before it shows). The crowd's collision pass still
+// pushes overlapping agents apart to the sum of their radii. The collision
+// query range only has to find agents that can touch this one before the
+// next update: the largest radius the crowd is sized for (kCrowdMaxAgentRadius,
+// as nav_web.js makes the crowd) plus a quarter unit of travel.
+constexpr float kCrowdMaxAgentRadius = 1.0f;
+
 void crowd_params(const AgentParams& p, float out[10]) {
-    const dtCrowdAgentParams c = detail::crowd_agent_params(p);
-    const float values[10] = {c.radius,
-                              c.height,
-                              c.maxSpeed,
-                              c.maxAcceleration,
-                              c.collisionQueryRange,
-                              c.pathOptimizationRange,
-                              c.separationWeight,
-                              static_cast<float>(c.updateFlags),
-                              static_cast<float>(c.obstacleAvoidanceType),
-                              static_cast<float>(c.queryFilterType)};
+    const float values[10] = {p.radius,
+                              p.height,
+                              p.max_speed,
+                              p.max_acceleration,
+                              p.radius + kCrowdMaxAgentRadius + 0.25f,  // collision query range
+                              p.radius * 30.0f,                         // path optimisation range
+                              0.0f,                                     // separation weight
+                              static_cast<float>(DT_CROWD_ANTICIPATE_TURNS),
+                              0.0f,   // obstacle avoidance type
+                              0.0f};  // query filter type
     std::copy(values, values + 10, out);
 }
 
