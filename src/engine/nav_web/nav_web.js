@@ -230,10 +230,12 @@ var gaNav = (function () {
     this.maxPolys = 256;
     this.polys.resize(this.maxPolys);
     this.agentParams = new M.dtCrowdAgentParams();
+    this.visited = null;  // made on the first slide of a walk's end
   }
   Mesh.prototype.destroy = function () {
     var owned = [this.crowd, this.query, this.navMesh, this.maskFilter, this.ref, this.point, this.over,
                  this.height, this.count, this.polys, this.agentParams];
+    if (this.visited) owned.push(this.visited);
     for (var i = 0; i < owned.length; ++i) M.destroy(owned[i]);
   };
 
