@@ -42,7 +42,10 @@ function skip(why) {
     console.log(`skipped: ${why}`);
     process.exit(77);
 }
-const page_files = ["index.html", "grabarena.js", "grabarena.wasm", "grabarena.data"];
+const page_files = ["index.html", "grabarena.js", "grabarena.wasm", "grabarena.data",
+                    // the navigation package, which the page loads from beside it
+                    "recast-navigation/index.mjs", "recast-navigation/recast-navigation.wasm.js",
+                    "recast-navigation/recast-navigation.wasm.wasm"];
 for (const f of page_files) {
     if (!fs.existsSync(path.join(options.webDir, f))) skip(`no web build at ${options.webDir} (${f} is missing; scripts/build-web makes it)`);
 }
@@ -59,9 +62,9 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // The page's own files, nothing else, from a port of the system's choosing.
 function serve(root) {
-    const types = {".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm"};
+    const types = {".html": "text/html", ".js": "text/javascript", ".mjs": "text/javascript", ".wasm": "application/wasm"};
     const server = http.createServer((req, res) => {
-        const name = path.basename(decodeURIComponent(new URL(req.url, "http://x").pathname)) || "index.html";
+        const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
         if (!page_files.includes(name)) { res.writeHead(404); res.end(); return; }
         fs.readFile(path.join(root, name), (err, data) => {
             if (err) { res.writeHead(500); res.end(); return; }
