@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Plays the web build in headless Chromium as a phone would: a 390x844 page
 // at device pixel ratio 2 with touch, every input a real touch event at a
-// real screen position. Types a name through the browser's prompt, taps the
+// real screen position. Checks that focus loss pauses the frames, types a
+// name through the browser's prompt, taps the
 // sound switch and checks both are kept over a reload, taps PLAY, drags to steer and checks that the
 // character moved, chases rivals to the result window, taps CONTINUE,
 // reloads the page and checks that the stars earned are still there.
@@ -142,6 +143,17 @@ async function main() {
         await sleep(500);
         await shot("1-menu.png");
         const starsBefore = await pref("CoinsTotal");
+
+        // Focus loss pauses: no frame runs until focus is back.
+        step = "pause on focus loss";
+        const framesRun = async () => JSON.parse(await call("ga_page_stats", 0)).frames;
+        await page.evaluate(() => window.dispatchEvent(new FocusEvent("blur")));
+        await sleep(300);
+        const pausedAt = await framesRun();
+        await sleep(1000);
+        check(await framesRun() === pausedAt, "frames ran while the page had lost focus");
+        await page.evaluate(() => window.dispatchEvent(new FocusEvent("focus")));
+        await waitFor("frames after focus came back", async () => (await framesRun()) > pausedAt + 5, 5000);
 
         // A tap on the name field asks through the browser's prompt (a phone
         // has no keyboard for a canvas); CHANGE stores the name.
