@@ -57,6 +57,7 @@ try {
     skip(`no puppeteer-core under ${options.webDir}/npm (scripts/build-web installs it)`);
 }
 if (!fs.existsSync(options.chromium)) skip(`no chromium at ${options.chromium} (scripts/install-deps --web)`);
+if (options.shots) fs.mkdirSync(options.shots, {recursive: true});
 
 const kWidth = 390, kHeight = 844, kRatio = 2;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
