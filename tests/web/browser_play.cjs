@@ -43,8 +43,10 @@ function skip(why) {
     console.log(`skipped: ${why}`);
     process.exit(77);
 }
-const page_files = ["index.html", "grabarena.js", "grabarena.wasm", "grabarena.data",
-                    // the navigation package, which the page loads from beside it
+// What the page loads: our module, and the backends' packages, each a wasm
+// module of its own (ammo.js for collision's narrow phase, the navigation
+// package from a folder beside the page).
+const page_files = ["index.html", "grabarena.js", "grabarena.wasm", "grabarena.data", "ammo.wasm.js", "ammo.wasm.wasm",
                     "recast-navigation/index.mjs", "recast-navigation/recast-navigation.wasm.js",
                     "recast-navigation/recast-navigation.wasm.wasm"];
 for (const f of page_files) {
