@@ -1,9 +1,11 @@
 #include "engine/render_gl/renderer.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
 #include "engine/render_gl/camera_maths.hpp"
+#include "engine/render_gl/coverage_mips.hpp"
 #include "engine/render_gl/gl_program.hpp"
 #include "engine/render_gl/png_file.hpp"
 #include "engine/render_gl/primitive_meshes.hpp"
@@ -97,18 +99,28 @@ bool GlRenderer::init(std::string& error) {
     glGenTextures(1, &font_texture_);
     glBindTexture(GL_TEXTURE_2D, font_texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.atlas_width(), font_.atlas_height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                 font_.coverage().data());
+    // Glyphs are packed 4 texels apart, so two mip levels down they still
+    // do not bleed into each other. The levels are made here, not by GL
+    // (see coverage_mips.hpp).
+    constexpr int kFontMipLevels = 2;
+    {
+        int w = font_.atlas_width(), h = font_.atlas_height();
+        std::vector<std::uint8_t> level = font_.coverage();
+        for (int l = 0; l <= kFontMipLevels; ++l) {
+            glTexImage2D(GL_TEXTURE_2D, l, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, level.data());
+            if (l == kFontMipLevels) break;
+            level = halve_coverage(level, w, h);
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+        }
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // One channel at a time: GLES 3 has no GL_TEXTURE_SWIZZLE_RGBA.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
-    // Glyphs are packed 4 texels apart, so two mip levels down they still
-    // do not bleed into each other.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 2);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kFontMipLevels);
     set_sampling(true);
     glBindTexture(GL_TEXTURE_2D, 0);
 
