@@ -51,33 +51,18 @@ bool GlRenderer::init(std::string& error) {
         error = "GlRenderer::init called twice";
         return false;
     }
-    if (!font_.load(options_.font_path, error)) return false;
+    if (options_.font && options_.font->loaded()) {
+        font_ = std::move(*options_.font);
+        options_.font.reset();
+    } else if (!font_.load(options_.font_path, error)) {
+        return false;
+    }
 
     if (epoxy_gl_version() < 33) {
         error = "OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) + "." +
                 std::to_string(epoxy_gl_version() % 10);
         return false;
     }
-    mesh_program_ = build_program(shaders::kVersionLine, shaders::kMeshVertex, shaders::kMeshFragment, error);
-    if (mesh_program_ == 0) {
-        error = "mesh shader: " + error;
-        release();
-        return false;
-    }
-    mesh_view_projection_ = glGetUniformLocation(mesh_program_, "u_view_projection");
-    mesh_to_light_ = glGetUniformLocation(mesh_program_, "u_to_light");
-
-    particle_program_ =
-        build_program(shaders::kVersionLine, shaders::kParticleVertex, shaders::kParticleFragment, error);
-    if (particle_program_ == 0) {
-        error = "particle shader: " + error;
-        release();
-        return false;
-    }
-    particle_view_projection_ = glGetUniformLocation(particle_program_, "u_view_projection");
-    particle_right_ = glGetUniformLocation(particle_program_, "u_camera_right");
-    particle_up_ = glGetUniformLocation(particle_program_, "u_camera_up");
-
     sprite_program_ = build_program(shaders::kVersionLine, shaders::kSpriteVertex, shaders::kSpriteFragment, error);
     if (sprite_program_ == 0) {
         error = "sprite shader: " + error;
@@ -87,12 +72,7 @@ bool GlRenderer::init(std::string& error) {
     sprite_transform_ = glGetUniformLocation(sprite_program_, "u_transform");
     sprite_texture_ = glGetUniformLocation(sprite_program_, "u_texture");
 
-    if (!create_meshes(error)) {
-        release();
-        return false;
-    }
     create_sprite_pipeline();
-    create_particle_pipeline();
 
     // Coverage lives in one channel; the swizzle makes it read as white
     // with coverage in alpha, so text and sprites share one shader.
@@ -131,6 +111,37 @@ bool GlRenderer::init(std::string& error) {
         return false;
     }
     ready_ = true;
+    return true;
+}
+
+bool GlRenderer::prepare_world() {
+    if (world_ready_) return true;
+    if (!world_error_.empty()) return false;
+    std::string error;
+    mesh_program_ = build_program(shaders::kVersionLine, shaders::kMeshVertex, shaders::kMeshFragment, error);
+    if (mesh_program_ == 0) {
+        world_error_ = "mesh shader: " + error;
+        return false;
+    }
+    mesh_view_projection_ = glGetUniformLocation(mesh_program_, "u_view_projection");
+    mesh_to_light_ = glGetUniformLocation(mesh_program_, "u_to_light");
+
+    particle_program_ =
+        build_program(shaders::kVersionLine, shaders::kParticleVertex, shaders::kParticleFragment, error);
+    if (particle_program_ == 0) {
+        world_error_ = "particle shader: " + error;
+        return false;
+    }
+    particle_view_projection_ = glGetUniformLocation(particle_program_, "u_view_projection");
+    particle_right_ = glGetUniformLocation(particle_program_, "u_camera_right");
+    particle_up_ = glGetUniformLocation(particle_program_, "u_camera_up");
+
+    if (!create_meshes(error)) {
+        world_error_ = error;
+        return false;
+    }
+    create_particle_pipeline();
+    world_ready_ = true;
     return true;
 }
 
@@ -237,8 +248,10 @@ void GlRenderer::draw(const DrawList& list, int width_px, int height_px) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    draw_meshes(list, aspect);
-    draw_particles(list, aspect);
+    if ((!list.meshes.empty() || !list.particle_batches.empty()) && prepare_world()) {
+        draw_meshes(list, aspect);
+        draw_particles(list, aspect);
+    }
 
     // Labels and UI share one vertex upload; each part draws its own range.
     label_sprites_.clear();
@@ -421,6 +434,8 @@ void GlRenderer::release() {
     instance_buffer_ = sprite_vao_ = sprite_buffer_ = mesh_program_ = sprite_program_ = 0;
     particle_vao_ = particle_buffer_ = particle_program_ = 0;
     font_texture_ = 0;
+    world_ready_ = false;
+    world_error_.clear();
     textures_.clear();
     ready_ = false;
 }
