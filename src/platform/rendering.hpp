@@ -24,7 +24,7 @@ public:
     Color color{1.0f, 1.0f, 1.0f, 1.0f};  // the renderer's own material colour
     Vec3 meshOffset{};                    // mesh placement inside the object
     Vec3 meshScale{1.0f, 1.0f, 1.0f};
-    Vec3 meshRotation{};                  // Euler degrees
+    Vec3 meshRotation{};  // Euler degrees
 
     Color material_color() const { return color; }
     void set_material_color(const Color& c) { color = c; }
@@ -32,8 +32,8 @@ public:
     void visit_fields(FieldVisitor& v) override;
 
 private:
-    static constexpr std::string_view kMeshNames[] = {"box",  "sphere", "capsule", "cylinder", "cone",
-                                                      "plane", "torus", "star",    "crown"};
+    static constexpr std::string_view kMeshNames[] = {"box",   "sphere", "capsule", "cylinder", "cone",
+                                                      "plane", "torus",  "star",    "crown"};
 };
 
 // A spray of small round particles that face the camera. While the
@@ -56,14 +56,14 @@ class ParticleEmitter : public Component {
 public:
     static constexpr std::string_view kTypeName = "ParticleEmitter";
 
-    float rate = 0.0f;           // particles a second; 0 for bursts only
-    std::int32_t burst = 16;     // particles per emit_burst()
-    float lifetime = 0.6f;       // seconds
-    float speed = 2.0f;          // world units a second, at the start
-    float size = 0.12f;          // world units across, at the start
+    float rate = 0.0f;        // particles a second; 0 for bursts only
+    std::int32_t burst = 16;  // particles per emit_burst()
+    float lifetime = 0.6f;    // seconds
+    float speed = 2.0f;       // world units a second, at the start
+    float size = 0.12f;       // world units across, at the start
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
-    float gravity = 0.0f;        // world units a second squared, downward
-    float radius = 0.0f;         // world units from the object where particles start
+    float gravity = 0.0f;  // world units a second squared, downward
+    float radius = 0.0f;   // world units from the object where particles start
 
     // Asks for one burst, emitted when the emitter is next drawn.
     void emit_burst();
