@@ -54,8 +54,14 @@ void BM_MatchFrameDisplay(benchmark::State& state) {
     }
     frames.report(state, "frame");
 }
-BENCHMARK(BM_MatchFrameDisplay)->Arg(0)->Arg(1)->ArgName("display")->UseManualTime()->Unit(benchmark::kMicrosecond)
-    ->MinTime(3.0)->Repetitions(3);
+BENCHMARK(BM_MatchFrameDisplay)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("display")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(3.0)
+    ->Repetitions(3);
 
 void BM_MatchDisplaySteps(benchmark::State& state) {
     HeadlessMatch m;

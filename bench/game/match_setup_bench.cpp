@@ -45,9 +45,15 @@ void BM_MatchSetup(benchmark::State& state, bool arenas_played_before) {
     state.counters["scene_build_p50_ms"] = build.quantile(0.5) * 1e3;
 }
 BENCHMARK_CAPTURE(BM_MatchSetup, first_time, false)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100)->Repetitions(3);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100)
+    ->Repetitions(3);
 BENCHMARK_CAPTURE(BM_MatchSetup, arena_played_before, true)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100)->Repetitions(3);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100)
+    ->Repetitions(3);
 
 }  // namespace
 }  // namespace ga::bench

@@ -21,8 +21,7 @@ public:
     explicit TickClock(std::chrono::milliseconds calibration = std::chrono::milliseconds(20)) {
         const auto c0 = std::chrono::steady_clock::now();
         const Ticks t0 = now();
-        while (std::chrono::steady_clock::now() - c0 < calibration) {
-        }
+        while (std::chrono::steady_clock::now() - c0 < calibration) {}
         const Ticks t1 = now();
         const auto c1 = std::chrono::steady_clock::now();
         seconds_per_tick_ = std::chrono::duration<double>(c1 - c0).count() / static_cast<double>(t1 - t0);

@@ -25,9 +25,7 @@ inline std::vector<AreaMesh> representative_arena() {
     for (const auto& c : crates) {
         meshes.push_back(make_box({c.x, 0.6f, c.z}, {c.half_x, 0.6f, c.half_z}));
     }
-    const struct {
-        float x, z, radius;
-    } pillars[] = {{-4, 0, 0.8f}, {4, 0, 0.8f}, {-10, 0, 0.5f}, {10, 0, 0.5f}};
+    const struct { float x, z, radius; } pillars[] = {{-4, 0, 0.8f}, {4, 0, 0.8f}, {-10, 0, 0.5f}, {10, 0, 0.5f}};
     for (const auto& p : pillars) {
         meshes.push_back(make_cylinder({p.x, 0.0f, p.z}, p.radius, 2.0f, 16));
     }

@@ -93,8 +93,8 @@ void BM_NearestPoint(benchmark::State& state) {
     ga::Random random(3);
     std::vector<ga::Vec3> queries;
     for (int i = 0; i < 1024; ++i) {
-        queries.push_back({random.range(-kArenaHalf, kArenaHalf), random.range(0.0f, 0.8f),
-                           random.range(-kArenaHalf, kArenaHalf)});
+        queries.push_back(
+            {random.range(-kArenaHalf, kArenaHalf), random.range(0.0f, 0.8f), random.range(-kArenaHalf, kArenaHalf)});
     }
     const float max_distance = static_cast<float>(state.range(0)) / 10.0f;
     std::size_t next = 0;
@@ -125,7 +125,8 @@ void BM_DestinationPoint(benchmark::State& state) {
             targets.push_back({random.range(-kArenaHalf, kArenaHalf), y, random.range(-kArenaHalf, kArenaHalf)});
         } else {
             const float side = random.range(-kArenaHalf, kArenaHalf);
-            const float out = (kArenaHalf + random.range(1.0f, 10.0f)) * (random.range(0.0f, 1.0f) < 0.5f ? -1.0f : 1.0f);
+            const float out =
+                (kArenaHalf + random.range(1.0f, 10.0f)) * (random.range(0.0f, 1.0f) < 0.5f ? -1.0f : 1.0f);
             targets.push_back(random.range(0.0f, 1.0f) < 0.5f ? ga::Vec3{out, y, side} : ga::Vec3{side, y, out});
         }
     }

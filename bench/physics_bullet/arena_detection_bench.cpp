@@ -17,9 +17,9 @@ using namespace ga;
 using namespace ga::physics;
 
 constexpr int kCharacters = 6;
-constexpr int kSteps = 600;            // 10 s at 60 Hz, then the run repeats
+constexpr int kSteps = 600;  // 10 s at 60 Hz, then the run repeats
 constexpr float kStepSeconds = 1.0f / 60.0f;
-constexpr float kArenaHalf = 10.0f;    // 20 m by 20 m floor
+constexpr float kArenaHalf = 10.0f;  // 20 m by 20 m floor
 
 Shape box_shape(Vec3 size, Vec3 center = {}) {
     Shape s;
@@ -78,8 +78,9 @@ struct Arena {
                 const Vec3 where{-7.0f + 3.5f * static_cast<float>(i), 0, -7.0f + 3.5f * static_cast<float>(j)};
                 const bool pillar = (i + j) % 2 == 0;
                 const Vec3 size = pillar ? Vec3{0.6f, 3, 0.6f} : Vec3{1.2f, 1, 1.2f};
-                world.add(box_shape(size), pose_at(where + Vec3{0, size.y * 0.5f, 0}, 0.3f * static_cast<float>(i * 5 + j)),
-                          false, true);
+                world.add(box_shape(size),
+                          pose_at(where + Vec3{0, size.y * 0.5f, 0}, 0.3f * static_cast<float>(i * 5 + j)), false,
+                          true);
             }
         }
     }
@@ -89,10 +90,10 @@ struct Arena {
         Character c;
         c.colliders[0] = world.add(round_shape(ShapeKind::capsule, 0.3f, 1.0f, {0, 0.8f, 0}), start, false, false);
         c.colliders[1] = world.add(round_shape(ShapeKind::sphere, 0.25f, 0, {0, 1.55f, 0}), start, false, false);
-        const bool sphere = trigger_shape == TriggerShape::sphere ||
-                            (trigger_shape == TriggerShape::mixed && index % 2 == 0);
+        const bool sphere =
+            trigger_shape == TriggerShape::sphere || (trigger_shape == TriggerShape::mixed && index % 2 == 0);
         const Shape trigger = sphere ? round_shape(ShapeKind::sphere, 0.5f, 0, {0, 0.9f, 0.55f})
-                                             : box_shape({0.8f, 0.6f, 0.6f}, {0, 0.9f, 0.5f});
+                                     : box_shape({0.8f, 0.6f, 0.6f}, {0, 0.9f, 0.5f});
         c.colliders[2] = world.add(trigger, start, true, false);
         characters.push_back(c);
     }

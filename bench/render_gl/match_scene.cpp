@@ -17,14 +17,14 @@ void add_character(gfx::DrawList& list, Vec3 feet, float heading, Color body) {
     const auto at = [&](Vec3 local) { return feet + rotate(turn, local); };
     const Color skin{0.95f, 0.8f, 0.65f, 1};
     const Color dark{0.2f, 0.2f, 0.25f, 1};
-    add(list, Primitive::capsule, at({0, 1.0f, 0}), {0.6f, 0.35f, 0.45f}, body, turn);                  // torso
-    add(list, Primitive::sphere, at({0, 1.65f, 0}), {0.45f, 0.45f, 0.45f}, skin, turn);                 // head
-    add(list, Primitive::cone, at({0, 1.85f, 0}), {0.35f, 0.3f, 0.35f}, body, turn);                    // hat
-    add(list, Primitive::cylinder, at({-0.42f, 1.05f, 0}), {0.16f, 0.3f, 0.16f}, body, turn);          // arms
+    add(list, Primitive::capsule, at({0, 1.0f, 0}), {0.6f, 0.35f, 0.45f}, body, turn);         // torso
+    add(list, Primitive::sphere, at({0, 1.65f, 0}), {0.45f, 0.45f, 0.45f}, skin, turn);        // head
+    add(list, Primitive::cone, at({0, 1.85f, 0}), {0.35f, 0.3f, 0.35f}, body, turn);           // hat
+    add(list, Primitive::cylinder, at({-0.42f, 1.05f, 0}), {0.16f, 0.3f, 0.16f}, body, turn);  // arms
     add(list, Primitive::cylinder, at({0.42f, 1.05f, 0}), {0.16f, 0.3f, 0.16f}, body, turn);
-    add(list, Primitive::sphere, at({-0.42f, 0.7f, 0}), {0.18f, 0.18f, 0.18f}, skin, turn);            // hands
+    add(list, Primitive::sphere, at({-0.42f, 0.7f, 0}), {0.18f, 0.18f, 0.18f}, skin, turn);  // hands
     add(list, Primitive::sphere, at({0.42f, 0.7f, 0}), {0.18f, 0.18f, 0.18f}, skin, turn);
-    add(list, Primitive::box, at({-0.15f, 0.3f, 0}), {0.2f, 0.6f, 0.25f}, dark, turn);                 // legs
+    add(list, Primitive::box, at({-0.15f, 0.3f, 0}), {0.2f, 0.6f, 0.25f}, dark, turn);  // legs
     add(list, Primitive::box, at({0.15f, 0.3f, 0}), {0.2f, 0.6f, 0.25f}, dark, turn);
 }
 

@@ -166,8 +166,8 @@ void BM_MatchWithBursts(benchmark::State& state) {
     }
     report(state, m.list, m.renderer->last_draw_calls());
     state.counters["draw_calls_max"] = most_draws;
-    state.counters["particles"] =
-        static_cast<double>(particles) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["particles"] = static_cast<double>(particles) /
+                                  static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 void BM_MatchWholeFrame(benchmark::State& state) {

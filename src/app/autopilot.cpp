@@ -92,8 +92,8 @@ void Autopilot::steer(Scene& scene, Vec2 screen, float dt, HeldTouch& finger) {
     if (strategy_ == Strategy::wander) {
         wander_clock_ += dt;
         if (!wander_target_ || wander_clock_ > kWanderSeconds || distance(me, *wander_target_) < kArrived) {
-            const Vec3 p = director->object().position() +
-                           random_.inside_unit_sphere() * InstantiatePlayer::kWanderRadius;
+            const Vec3 p =
+                director->object().position() + random_.inside_unit_sphere() * InstantiatePlayer::kWanderRadius;
             wander_target_ = nav_nearest_point(scene, p, InstantiatePlayer::kWanderRadius, 1u);
             wander_clock_ = 0.0f;
         }
@@ -117,7 +117,7 @@ void Autopilot::steer(Scene& scene, Vec2 screen, float dt, HeldTouch& finger) {
     const Vec3 s = camera->world_to_screen(aim);
     if (s.z <= 0.0f) return lift();
     const Vec2 at{std::clamp(s.x, 0.0f, screen.x - 1.0f), std::clamp(s.y, 0.0f, screen.y - 1.0f)};
-    finger.touch(at, !finger.down() ? TouchPhase::began
+    finger.touch(at, !finger.down()            ? TouchPhase::began
                      : at == finger.position() ? TouchPhase::stationary
                                                : TouchPhase::moved);
 }

@@ -88,6 +88,9 @@ const char* usage_text() {
            "            [--frame-time SECONDS]                 through the menu: shop, PLAY, CONTINUE\n"
            "  grabarena --version | --help\n"
            "common: --assets DIR (the game's data; found automatically)\n"
+           "script, simulate: --store-trace FILE (the store file after every frame that\n"
+           "            changed it, one Base64 line each)\n"
+           "        --ads-config FILE (the local ad service's settings; default assets/ads.json)\n"
            "simulate: LIST is \"all\" or numbers with commas (arenas and kinds 0-19, tools\n"
            "  0-11); --autopilot chase|flee|idle|wander, several with commas, or all;\n"
            "  matches cycle through every combination; --first K starts at match K (one\n"
@@ -96,7 +99,8 @@ const char* usage_text() {
            "  charts and report.md\n"
            "script steps, one JSON object a line (see the README):\n"
            "  prefs, print_prefs, seed, load, frames, dump, dump_component,\n"
-           "  touch {x, y, phase}, release, press PATH, type PATH + text, move, set_active\n";
+           "  touch {x, y, phase}, release, press PATH, type PATH + text, move, set_active,\n"
+           "  orientation, ads {answer|release}, ad finish|close, print_ads\n";
 }
 
 std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args, std::string& error) {
@@ -134,7 +138,8 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
             cl.json = true;
         } else if (a == "--via-menu") {
             cl.via_menu = true;
-        } else if (a == "--data-dir" || a == "--assets" || a == "--scene" || a == "--screenshot") {
+        } else if (a == "--data-dir" || a == "--assets" || a == "--scene" || a == "--screenshot" ||
+                   a == "--store-trace" || a == "--ads-config") {
             if (!(v = value(a))) return std::nullopt;
             if (v->empty()) {
                 error = a + " needs a non-empty value";
@@ -144,6 +149,8 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
             if (a == "--assets") cl.assets_dir = *v;
             if (a == "--scene") cl.scene = *v;
             if (a == "--screenshot") cl.screenshot = *v;
+            if (a == "--store-trace") cl.store_trace = *v;
+            if (a == "--ads-config") cl.ads_config = *v;
         } else if (a == "--seed") {
             std::uint64_t n = 0;
             if (!(v = value(a))) return std::nullopt;
@@ -196,7 +203,8 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
         } else if (a == "--autopilot") {
             if (!(v = value(a))) return std::nullopt;
             if (!parse_strategy_list(*v, cl.autopilots)) {
-                error = "--autopilot takes all or chase, flee, idle, wander, each once, with commas, not \"" + *v + "\"";
+                error =
+                    "--autopilot takes all or chase, flee, idle, wander, each once, with commas, not \"" + *v + "\"";
                 return std::nullopt;
             }
         } else if (a == "--report") {
@@ -222,8 +230,9 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
     }
     if (cl.via_menu && (!cl.arenas.empty() || !cl.kinds.empty() || !cl.tools.empty() || !cl.autopilots.empty() ||
                         cl.jobs || cl.report_dir || cl.first != 1)) {
-        error = "--via-menu plays one match after another and chooses in the shop; it takes only --matches, "
-                "--seed, --json, --frame-time and --data-dir";
+        error =
+            "--via-menu plays one match after another and chooses in the shop; it takes only --matches, "
+            "--seed, --json, --frame-time and --data-dir";
         return std::nullopt;
     }
     if (!cl.screenshot.empty() && cl.frames <= 0) cl.frames = 1;

@@ -1,6 +1,9 @@
 #include "app/game_components.hpp"
 
 #include "engine/core/component_registry.hpp"
+#include "game/ads/ad_banner_manager.hpp"
+#include "game/ads/ad_interstitial_manager.hpp"
+#include "game/ads/ad_reward_manager.hpp"
 #include "game/audio/manage_audio.hpp"
 #include "game/match/camera_follow.hpp"
 #include "game/match/detect_col.hpp"
@@ -12,7 +15,6 @@
 #include "game/match_display/match_feedback.hpp"
 #include "game/match_display/stats_window.hpp"
 #include "game/match_display/win_lose_text.hpp"
-#include "game/ads/ad_banner_manager.hpp"
 #include "game/menu/enable_unlock_items_text.hpp"
 #include "game/menu/menu_buttons.hpp"
 #include "game/menu/menu_text.hpp"
@@ -36,6 +38,8 @@ void register_all_components(ComponentRegistry& r) {
     r.add<ButtonManager>();
     r.add<MatchFeedback>();
     r.add<ManageAudio>();
+    r.add<AdInterstitialManager>();
+    r.add<AdRewardManager>();
 }
 
 }  // namespace ga

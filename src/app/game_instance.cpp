@@ -7,13 +7,14 @@
 #include <unistd.h>
 
 #include "app/game_components.hpp"
-#include "engine/prefs_file/file_prefs_store.hpp"
-#include "engine/prefs_file/memory_prefs.hpp"
-#include "engine/prefs_file/posix_files.hpp"
+#include "app/store_trace.hpp"
 #include "engine/audio_openal/clip_library.hpp"
 #include "engine/core/scene_impl.hpp"
 #include "engine/nav_recast/recast_nav_backend.hpp"
 #include "engine/physics_bullet/bullet_collision_backend.hpp"
+#include "engine/prefs_file/file_prefs_store.hpp"
+#include "engine/prefs_file/memory_prefs.hpp"
+#include "engine/prefs_file/posix_files.hpp"
 
 namespace ga {
 
@@ -96,6 +97,20 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
         g->log_.set_file(g->data_dir_ / "grabarena.log");
         g->prefs_ = std::make_unique<FilePrefsStore>(g->data_dir_, g->log_);
     }
+    if (!options.store_trace.empty()) {
+        if (!g->prefs_) {
+            error = "--store-trace needs a store on disk";
+            return nullptr;
+        }
+        if (!(g->trace_ = StoreTrace::open(options.store_trace, *g->prefs_, error))) return nullptr;
+    }
+
+    const std::uint64_t seed = options.seed ? *options.seed
+                                            : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    // After the log has its file: a broken settings file is one line there too.
+    g->own_ads_ = std::make_shared<LocalAdService>(
+        read_ad_settings(options.ads_config ? *options.ads_config : assets->dir / "ads.json", g->log_), options.ad_timing,
+        seed, g->log_);
 
     EngineConfig config;
     config.prefs = g->prefs_ ? static_cast<Prefs*>(g->prefs_.get()) : g->memory_prefs_.get();
@@ -105,13 +120,24 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
     config.screen = options.screen;
     config.audio = g->audio_.device.get();
     config.clips = g->audio_.clips.get();
+#ifndef __EMSCRIPTEN__
     config.backends.make_nav = &make_recast_nav_backend;
+#endif
+#ifndef __EMSCRIPTEN__
     config.backends.make_collision = &make_bullet_collision_backend;
-    config.seed = options.seed ? *options.seed
-                               : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+#endif
+    g->ads_ = g->own_ads_.get();
+    config.ads = g->own_ads_;
+    config.seed = seed;
     g->owned_engine_ = std::make_unique<Engine>(config);
     g->engine_ = g->owned_engine_.get();
-    if (FilePrefsStore* store = g->prefs_.get()) g->engine_->set_end_of_frame_hook([store] { store->flush(); });
+    if (FilePrefsStore* store = g->prefs_.get()) {
+        StoreTrace* trace = g->trace_.get();
+        g->engine_->set_end_of_frame_hook([store, trace] {
+            store->flush();
+            if (trace) trace->frame_ended();
+        });
+    }
 
     if (std::string bad = g->engine_->validate_assets(); !bad.empty()) {
         error = bad;
@@ -120,13 +146,16 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
     return g;
 }
 
-GameInstance::GameInstance(Engine& engine) : engine_(&engine) {}
+GameInstance::GameInstance(Engine& engine)
+    : ads_(dynamic_cast<LocalAdService*>(&engine.ad_backend())), engine_(&engine) {}
 
 GameInstance::~GameInstance() {
     owned_engine_.reset();
     audio_.device.reset();  // before the clips it points at
     audio_.clips.reset();
     if (prefs_) prefs_->flush();
+    if (trace_) trace_->closed();
+    trace_.reset();
     prefs_.reset();
     if (remove_data_dir_) {
         std::error_code ec;

@@ -16,6 +16,7 @@
 
 #include "app/error_log.hpp"
 #include "app/game_audio.hpp"
+#include "engine/ads_local/local_ad_service.hpp"
 #include "engine/core/assets.hpp"
 #include "engine/core/component_registry.hpp"
 #include "engine/core/engine.hpp"
@@ -25,17 +26,23 @@ namespace ga {
 
 class FilePrefsStore;
 class MemoryPrefs;
+class StoreTrace;
 
 struct GameOptions {
-    std::filesystem::path assets_dir;         // empty: the default (see find_assets_dir)
+    std::filesystem::path assets_dir;               // empty: the default (see find_assets_dir)
     std::optional<std::filesystem::path> data_dir;  // --data-dir
-    bool temporary_data = false;              // a fresh store in a temporary directory
+    bool temporary_data = false;                    // a fresh store in a temporary directory
     // A store in memory only, no data directory and no log file (simulate's
     // workers); wins over the two above.
     bool memory_store = false;
-    std::optional<std::uint64_t> seed;        // --seed; else from the clock
+    std::optional<std::uint64_t> seed;  // --seed; else from the clock
+    std::filesystem::path store_trace;  // --store-trace: empty for none
     Vec2 screen{1280.0f, 720.0f};
     AudioMode audio = AudioMode::silent;
+    std::optional<std::filesystem::path> ads_config;  // --ads-config; else assets/ads.json
+    // A window's ad loads take wall time; headless runs time them by frames
+    // and wait for the service's answers, so they repeat.
+    AdTiming ad_timing = AdTiming::frames;
     // A window paints the pictures; headless runs know them by size only.
     pictures::PictureDetail pictures = pictures::PictureDetail::sizes_only;
 };
@@ -49,7 +56,7 @@ struct FrameInput {
     std::span<const Touch> touches;
     std::string_view typed;  // UTF-8 typed this frame
     int backspaces = 0;
-    bool submit = false;  // Enter
+    bool submit = false;                           // Enter
     std::optional<DeviceOrientation> orientation;  // empty: as before
     std::optional<Vec2> screen;                    // drawable pixels; empty: as before
 };
@@ -102,6 +109,8 @@ public:
     InputField* focused_field() { return engine_->focused_field(); }
     Prefs& prefs() { return engine_->prefs(); }
     Log& log() { return engine_->log(); }
+    // The local ad service; null for an engine wired elsewhere without one.
+    LocalAdService* ads() { return ads_; }
     const ComponentRegistry& registry() const { return engine_->registry(); }
     const std::filesystem::path& data_dir() const { return data_dir_; }
     // The store, when it lives in memory only (GameOptions::memory_store); else null.
@@ -117,7 +126,10 @@ private:
     bool remove_data_dir_ = false;
     std::unique_ptr<FilePrefsStore> prefs_;
     std::unique_ptr<MemoryPrefs> memory_prefs_;
+    std::unique_ptr<StoreTrace> trace_;
     GameAudio audio_;
+    std::shared_ptr<LocalAdService> own_ads_;  // shared with the engine
+    LocalAdService* ads_ = nullptr;
     std::unique_ptr<Engine> owned_engine_;
     Engine* engine_ = nullptr;
 };

@@ -1,17 +1,19 @@
 // grabarena: play in a window, run a scenario, or simulate matches.
+#include <signal.h>
 #include <atomic>
 #include <chrono>
-#include <signal.h>
 #include <cstdio>
 #include <iostream>
-#include <thread>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "app/command_line.hpp"
 #include "app/game_instance.hpp"
+#ifndef GA_NO_WINDOW
 #include "app/play_window.hpp"
+#endif
 #include "app/progress_line.hpp"
 #include "app/scenario_runner.hpp"
 #include "app/simulation.hpp"
@@ -28,6 +30,8 @@ std::unique_ptr<ga::GameInstance> make_headless_game(const ga::CommandLine& cl) 
     options.data_dir = cl.data_dir;
     options.temporary_data = !cl.data_dir;
     options.seed = cl.seed;
+    options.store_trace = cl.store_trace;
+    options.ads_config = cl.ads_config;
     if (cl.size) options.screen = *cl.size;
     std::string error;
     auto game = ga::GameInstance::create(options, error);
@@ -83,8 +87,8 @@ int run_simulate(const ga::CommandLine& cl) {
     sim.first = cl.first;
     // Without --seed a batch still has one seed, printed with the summary,
     // so any of its matches can be played again.
-    sim.seed = cl.seed ? *cl.seed
-                       : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    sim.seed =
+        cl.seed ? *cl.seed : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     sim.arenas = cl.arenas;
     sim.kinds = cl.kinds;
     sim.tools = cl.tools;
@@ -96,7 +100,9 @@ int run_simulate(const ga::CommandLine& cl) {
     if (cl.frame_time) sim.frame_time = *cl.frame_time;
     // --data-dir: the matches chain through that one store, on this thread.
     sim.fresh_stores = !cl.data_dir;
-    sim.jobs = cl.data_dir ? 1 : cl.jobs ? *cl.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    sim.jobs = cl.data_dir ? 1
+               : cl.jobs   ? *cl.jobs
+                           : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     sim.report_dir = cl.report_dir;
     sim.progress = ga::ProgressLine::terminal_stderr();
     sim.stop = &g_interrupted;
@@ -106,6 +112,7 @@ int run_simulate(const ga::CommandLine& cl) {
         options.assets_dir = cl.assets_dir;
         options.data_dir = cl.data_dir;
         options.memory_store = !cl.data_dir;
+        options.store_trace = cl.store_trace;
         options.seed = 0;  // every match reseeds
         if (cl.size) options.screen = *cl.size;
         return ga::GameInstance::create(options, error);
@@ -118,7 +125,15 @@ int run_simulate(const ga::CommandLine& cl) {
     return simulation.run(std::cout);
 }
 
+#ifdef GA_NO_WINDOW
+// The headless module under node: its window is the web page.
+int run_play(const ga::CommandLine&) {
+    std::fputs("grabarena: this build runs script and simulate only; the game itself plays in its web page\n", stderr);
+    return 2;
+}
+#else
 int run_play(const ga::CommandLine& cl) { return ga::play_in_window(cl); }
+#endif
 
 }  // namespace
 

@@ -95,6 +95,9 @@ int play_in_window(const CommandLine& cl) {
     options.data_dir = cl.data_dir;
     options.temporary_data = false;
     options.seed = cl.seed;
+    options.ads_config = cl.ads_config;
+    // A screenshot run times ads by frames too, so its picture repeats.
+    options.ad_timing = cl.screenshot.empty() ? AdTiming::wall : AdTiming::frames;
     // A screenshot run is a reproducible render, not a session to listen to.
     options.audio = cl.screenshot.empty() ? AudioMode::output : AudioMode::silent;
     options.pictures = pictures::PictureDetail::painted;
@@ -144,7 +147,8 @@ int play_in_window(const CommandLine& cl) {
     const std::string scene = cl.scene.empty() ? std::string(SceneManager::kMenuScene) : cl.scene;
     if (game->engine().assets().find_scene(scene) == nullptr) {
         std::string names;
-        for (const auto& [name, scene_def] : game->engine().assets().scenes()) names += (names.empty() ? "\"" : ", \"") + name + "\"";
+        for (const auto& [name, scene_def] : game->engine().assets().scenes())
+            names += (names.empty() ? "\"" : ", \"") + name + "\"";
         std::fprintf(stderr, "grabarena: there is no scene \"%s\" (scenes: %s)\n", scene.c_str(), names.c_str());
         return 2;
     }

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/ad_steps.hpp"
 #include "app/frame_time_option.hpp"
 #include "app/game_instance.hpp"
 #include "engine/core/dump.hpp"
@@ -244,6 +245,7 @@ std::string ScenarioRunner::step(const std::string& line) {
         o->set_active(j["active"].get<bool>());
         return {};
     }
+    if (std::optional<std::string> e = run_ad_step(j, game_, out_)) return *e;
     return "unknown step \"" + j.begin().key() + "\"";
 }
 

@@ -15,6 +15,7 @@
 //   {"type": PATH, "text": T}                (appended to a text field at once)
 //   {"move": PATH, "position": [x, y, z]}
 //   {"set_active": PATH, "active": true}
+//   {"orientation": ...}, {"ads": ...}, {"ad": ...}, {"print_ads": true}   (app/ad_steps.hpp)
 #pragma once
 
 #include <iosfwd>

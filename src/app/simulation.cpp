@@ -66,10 +66,10 @@ std::uint64_t match_seed(std::uint64_t seed, std::int64_t number) {
     return mix(mix(seed) ^ static_cast<std::uint64_t>(number));
 }
 
-MatchSpec plan_match(const SimulationOptions& o, std::int64_t number) {
-    MatchSpec spec;
-    spec.number = number;
-    spec.seed = match_seed(o.seed, number);
+MatchPlan plan_match(const SimulationOptions& o, std::int64_t number) {
+    MatchPlan plan;
+    plan.number = number;
+    plan.seed = match_seed(o.seed, number);
     // Match 1 is the first of the cycle; the arena turns fastest.
     auto i = static_cast<std::uint64_t>(number - 1);
     auto pick = [&i](const std::vector<std::int32_t>& list, std::uint64_t all) -> std::optional<std::int32_t> {
@@ -79,12 +79,12 @@ MatchSpec plan_match(const SimulationOptions& o, std::int64_t number) {
         if (list.empty()) return all > 1 ? std::optional(static_cast<std::int32_t>(at)) : std::nullopt;
         return list[at];
     };
-    spec.arena = pick(o.arenas, kCatalogueSize);
-    spec.kind = pick(o.kinds, 1);
-    spec.tool = pick(o.tools, 1);
+    plan.arena = pick(o.arenas, kCatalogueSize);
+    plan.kind = pick(o.kinds, 1);
+    plan.tool = pick(o.tools, 1);
     const std::size_t strategies = o.strategies.empty() ? 1 : o.strategies.size();
-    spec.strategy = o.strategies.empty() ? Strategy::chase : o.strategies[i % strategies];
-    return spec;
+    plan.strategy = o.strategies.empty() ? Strategy::chase : o.strategies[i % strategies];
+    return plan;
 }
 
 MatchPlayer::MatchPlayer(GameInstance& game, float frame_time, bool fresh_stores)
@@ -92,7 +92,7 @@ MatchPlayer::MatchPlayer(GameInstance& game, float frame_time, bool fresh_stores
     // seconds printed are game time.
     : game_(game), frame_time_(std::min(frame_time, FrameTime::kMaxDelta)), fresh_stores_(fresh_stores) {}
 
-void MatchPlayer::prepare_store(const MatchSpec& spec) {
+void MatchPlayer::prepare_store(const MatchPlan& plan) {
     Prefs& prefs = game_.prefs();
     if (fresh_stores_) {
         // A fresh install's store, as the menu's first frame writes it.
@@ -100,31 +100,31 @@ void MatchPlayer::prepare_store(const MatchSpec& spec) {
         FirstRunArrays arrays;
         run_first_run(prefs, arrays);
     }
-    if (spec.arena) own_and_select(prefs, game_.log(), keys::kActivePrefabArenas, keys::kArenaSelected, *spec.arena);
-    if (spec.kind) own_and_select(prefs, game_.log(), keys::kActivePrefabPlayers, keys::kPlayerSelected, *spec.kind);
-    if (spec.tool) own_and_select(prefs, game_.log(), keys::kActivePrefabTools, keys::kGrabberSelected, *spec.tool);
+    if (plan.arena) own_and_select(prefs, game_.log(), keys::kActivePrefabArenas, keys::kArenaSelected, *plan.arena);
+    if (plan.kind) own_and_select(prefs, game_.log(), keys::kActivePrefabPlayers, keys::kPlayerSelected, *plan.kind);
+    if (plan.tool) own_and_select(prefs, game_.log(), keys::kActivePrefabTools, keys::kGrabberSelected, *plan.tool);
 }
 
-MatchResult MatchPlayer::play(const MatchSpec& spec) {
+MatchResult MatchPlayer::play(const MatchPlan& plan) {
     if (!started_) {
         game_.start(SceneManager::kMenuScene, frame_time_);
         started_ = true;
     }
-    prepare_store(spec);
+    prepare_store(plan);
     Prefs& prefs = game_.prefs();
     MatchResult r;
-    r.number = spec.number;
-    r.seed = spec.seed;
-    r.strategy = spec.strategy;
+    r.number = plan.number;
+    r.seed = plan.seed;
+    r.strategy = plan.strategy;
     r.arena = prefs.get_int(keys::kArenaSelected);
     r.kind = prefs.get_int(keys::kPlayerSelected);
     r.tool = prefs.get_int(keys::kGrabberSelected);
 
     Engine& engine = game_.engine();
-    engine.reseed(spec.seed);
+    engine.reseed(plan.seed);
     engine.restart_clock();
     engine.load(SceneManager::kMatchScene);
-    Autopilot pilot(spec.strategy, mix(spec.seed ^ kPilotStream));
+    Autopilot pilot(plan.strategy, mix(plan.seed ^ kPilotStream));
     HeldTouch finger;
     FrameInput input;
     input.dt = frame_time_;
@@ -202,10 +202,10 @@ int Simulation::run(std::ostream& out) {
     std::vector<std::optional<MatchResult>> results(static_cast<std::size_t>(total));
     std::mutex mutex;
     std::condition_variable finished_one;
-    std::int64_t next = 0;      // the next match a worker takes (an index into results)
+    std::int64_t next = 0;  // the next match a worker takes (an index into results)
     std::int64_t done = 0;
     int workers_left = 0;
-    std::string failure;        // the first game that could not be made
+    std::string failure;  // the first game that could not be made
 
     auto work = [&] {
         std::string error;
@@ -317,10 +317,10 @@ int Simulation::run(std::ostream& out) {
         w.end_object().end_object();
         out << w.str() << "\n";
     } else {
-        out << "summary: " << count << " matches, " << won << " won, " << lost << " lost, " << timeouts
-            << " timeout; " << frames << " frames, " << round_to(seconds, 10.0) << " s simulated; "
-            << round_to(static_cast<double>(player_grabs) / n, 100.0) << " player grabs a match; seed "
-            << options_.seed << "\n";
+        out << "summary: " << count << " matches, " << won << " won, " << lost << " lost, " << timeouts << " timeout; "
+            << frames << " frames, " << round_to(seconds, 10.0) << " s simulated; "
+            << round_to(static_cast<double>(player_grabs) / n, 100.0) << " player grabs a match; seed " << options_.seed
+            << "\n";
     }
     out.flush();
 

@@ -62,13 +62,13 @@ struct SimulationOptions {
 std::uint64_t match_seed(std::uint64_t seed, std::int64_t number);
 
 // What one match plays: from the options and its number alone.
-struct MatchSpec {
+struct MatchPlan {
     std::int64_t number = 1;
     std::uint64_t seed = 0;
     std::optional<std::int32_t> arena, kind, tool;  // empty: the store's selection
     Strategy strategy = Strategy::chase;
 };
-MatchSpec plan_match(const SimulationOptions& options, std::int64_t number);
+MatchPlan plan_match(const SimulationOptions& options, std::int64_t number);
 
 struct MatchResult {
     enum class Outcome { won, lost, timeout };
@@ -94,10 +94,10 @@ class MatchPlayer {
 public:
     // `fresh_stores` needs a game whose store lives in memory.
     MatchPlayer(GameInstance& game, float frame_time, bool fresh_stores);
-    MatchResult play(const MatchSpec& spec);
+    MatchResult play(const MatchPlan& plan);
 
 private:
-    void prepare_store(const MatchSpec& spec);
+    void prepare_store(const MatchPlan& plan);
 
     GameInstance& game_;
     float frame_time_;

@@ -13,8 +13,8 @@ namespace ga {
 // per-slot array of a match has the roster's length.
 namespace slots {
 inline constexpr std::size_t kRosterSize = 6;
-inline constexpr std::size_t kPlayer = 0;     // the player's character
-inline constexpr std::size_t kFirstBot = 1;   // bots take slots 1 to 5
+inline constexpr std::size_t kPlayer = 0;    // the player's character
+inline constexpr std::size_t kFirstBot = 1;  // bots take slots 1 to 5
 inline constexpr std::size_t kBotCount = kRosterSize - kFirstBot;
 // The slot tag of a character's root is its slot number as decimal text.
 inline constexpr std::string_view kPlayerTag = "0";
@@ -25,7 +25,7 @@ inline constexpr std::string_view kPlayerTag = "0";
 namespace character {
 inline constexpr std::size_t kKindChildA = 0;  // both carry the kind tag
 inline constexpr std::size_t kKindChildB = 1;
-inline constexpr std::size_t kGrabZone = 6;    // carries the grab zone's DetectCol
+inline constexpr std::size_t kGrabZone = 6;  // carries the grab zone's DetectCol
 inline constexpr std::string_view kNameTag = "PlayerName";
 inline constexpr std::string_view kStar = "star";
 inline constexpr std::string_view kCrown = "king";

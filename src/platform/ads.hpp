@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace ga {
 
@@ -27,6 +28,8 @@ using AdHandler = std::function<void(const AdReport&)>;
 class BannerAd {
 public:
     virtual ~BannerAd() = default;
+    // The service's name for the ad ("banner#2"), as dumps show it.
+    virtual const std::string& id() const = 0;
     virtual void load() = 0;     // with an ad request of no options
     virtual void destroy() = 0;  // off the screen and released
 };
@@ -34,6 +37,7 @@ public:
 class InterstitialAd {
 public:
     virtual ~InterstitialAd() = default;
+    virtual const std::string& id() const = 0;
     virtual void on_failed_to_load(AdHandler h) = 0;
     virtual void on_closed(AdHandler h) = 0;
     virtual void load() = 0;
@@ -45,6 +49,7 @@ public:
 class RewardedVideoAd {
 public:
     virtual ~RewardedVideoAd() = default;
+    virtual const std::string& id() const = 0;
     // Handlers replace earlier ones of the same kind.
     virtual void on_failed_to_load(AdHandler h) = 0;
     virtual void on_rewarded(AdHandler h) = 0;
@@ -53,6 +58,10 @@ public:
     virtual bool is_loaded() const = 0;
     virtual void show() = 0;
 };
+
+// The three kinds of handle game code keeps in its fields.
+template <class T>
+concept AdHandle = std::is_same_v<T, BannerAd> || std::is_same_v<T, InterstitialAd> || std::is_same_v<T, RewardedVideoAd>;
 
 class AdService {
 public:

@@ -38,7 +38,7 @@ public:
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 300.0f;
-    bool main = false;          // the scene's main camera
+    bool main = false;  // the scene's main camera
     Color background{0.45f, 0.7f, 0.95f, 1.0f};
     // Screens narrower than fitAspect (width / height) see as much across
     // as that aspect does: at `fitDistance` world units in front of the

@@ -37,8 +37,8 @@ constexpr bool check_value(bool passed) { return passed; }
 }  // namespace ga
 
 #if GA_CHECKS
-#define GA_CHECK(condition, message)                       \
-    (::ga::check_value(static_cast<bool>(condition)) ||    \
+#define GA_CHECK(condition, message)                    \
+    (::ga::check_value(static_cast<bool>(condition)) || \
      (::ga::check_failed(#condition, (message), __FILE__, __LINE__), false))
 #else
 #define GA_CHECK(condition, message) ::ga::check_value(static_cast<bool>(condition))

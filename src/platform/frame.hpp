@@ -27,7 +27,7 @@
 // scene is left. Sequences never cancel one another.
 #pragma once
 
-#include <coroutine>
+#include "platform/std_compat.hpp"  // <coroutine>, or what stands in for it
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -44,9 +44,9 @@ struct FrameTime {
     // time the physics steps catch up in one frame.
     static constexpr float kMaxDelta = 0.25f;
 
-    float delta = 0.0f;          // this frame's time, seconds, at most kMaxDelta
-    double time = 0.0;           // sum of all frame times since the engine started, seconds
-    std::uint64_t frame = 0;     // frames run since the engine started, counting this one
+    float delta = 0.0f;       // this frame's time, seconds, at most kMaxDelta
+    double time = 0.0;        // sum of all frame times since the engine started, seconds
+    std::uint64_t frame = 0;  // frames run since the engine started, counting this one
 };
 
 struct NextFrame {};

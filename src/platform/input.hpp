@@ -19,7 +19,13 @@ struct Touch {
 };
 
 enum class DeviceOrientation {
-    unknown, portrait, portrait_upside_down, landscape_left, landscape_right, face_up, face_down
+    unknown,
+    portrait,
+    portrait_upside_down,
+    landscape_left,
+    landscape_right,
+    face_up,
+    face_down
 };
 
 class Input {

@@ -34,9 +34,24 @@ struct Vec3 {
     constexpr Vec3 operator-() const { return {-x, -y, -z}; }
     constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
     constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
-    constexpr Vec3& operator+=(const Vec3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    constexpr Vec3& operator-=(const Vec3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    constexpr Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    constexpr Vec3& operator+=(const Vec3& o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    constexpr Vec3& operator-=(const Vec3& o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    constexpr Vec3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     friend constexpr Vec3 operator*(float s, const Vec3& v) { return v * s; }
     friend bool operator==(const Vec3&, const Vec3&) = default;
 
@@ -104,8 +119,8 @@ struct Color {
     float a = 1.0f;
 
     static constexpr Color from_bytes(int r8, int g8, int b8, int a8) {
-        return {static_cast<float>(r8) / 255.0f, static_cast<float>(g8) / 255.0f,
-                static_cast<float>(b8) / 255.0f, static_cast<float>(a8) / 255.0f};
+        return {static_cast<float>(r8) / 255.0f, static_cast<float>(g8) / 255.0f, static_cast<float>(b8) / 255.0f,
+                static_cast<float>(a8) / 255.0f};
     }
     friend bool operator==(const Color&, const Color&) = default;
 };

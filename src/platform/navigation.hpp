@@ -49,11 +49,11 @@ public:
     static constexpr std::string_view kTypeName = "NavMeshAgent";
 
     // Scene data.
-    float speed = 3.5f;          // units per second
-    float acceleration = 8.0f;   // units per second squared
+    float speed = 3.5f;         // units per second
+    float acceleration = 8.0f;  // units per second squared
     float radius = 0.3f;
     float height = 1.2f;
-    float angularSpeed = 360.0f; // degrees per second the agent turns its object toward its motion
+    float angularSpeed = 360.0f;  // degrees per second the agent turns its object toward its motion
     bool updateRotation = true;
 
     // Sends the agent toward a point; false when the point is not near the mesh.

@@ -160,14 +160,14 @@ public:
     void set_enabled(bool on);
 
     // Steps, in the order a component meets them.
-    virtual void on_create() {}         // once, when its object is first active
-    virtual void on_enable() {}         // whenever it becomes active and enabled
-    virtual void on_start() {}          // once, before its first frame
-    virtual void on_physics_step() {}   // every fixed physics step (0.02 s)
-    virtual void on_frame() {}          // every frame
-    virtual void on_after_frame() {}    // every frame, after all per-frame work
+    virtual void on_create() {}                            // once, when its object is first active
+    virtual void on_enable() {}                            // whenever it becomes active and enabled
+    virtual void on_start() {}                             // once, before its first frame
+    virtual void on_physics_step() {}                      // every fixed physics step (0.02 s)
+    virtual void on_frame() {}                             // every frame
+    virtual void on_after_frame() {}                       // every frame, after all per-frame work
     virtual void on_trigger_enter(Collider& /*other*/) {}  // on a trigger volume of its object
-    virtual void on_disable() {}        // when it stops being active and enabled
+    virtual void on_disable() {}                           // when it stops being active and enabled
 
     // Every field by its own name, for scene loading and dumps.
     virtual void visit_fields(FieldVisitor& /*v*/) {}

@@ -28,13 +28,13 @@ public:
 
     // Scene data.
     Shape shape = Shape::box;
-    Vec3 center{};               // offset in the object's local frame
-    Vec3 size{1.0f, 1.0f, 1.0f}; // box edge lengths
-    float radius = 0.5f;         // sphere, capsule, cone base
-    float height = 2.0f;         // capsule (caps included), cone
-    std::int32_t direction = 1;  // capsule/cone axis: 0 x, 1 y, 2 z
+    Vec3 center{};                // offset in the object's local frame
+    Vec3 size{1.0f, 1.0f, 1.0f};  // box edge lengths
+    float radius = 0.5f;          // sphere, capsule, cone base
+    float height = 2.0f;          // capsule (caps included), cone
+    std::int32_t direction = 1;   // capsule/cone axis: 0 x, 1 y, 2 z
     bool isTrigger = false;
-    bool isStatic = false;       // arena geometry that never moves
+    bool isStatic = false;  // arena geometry that never moves
 
     void visit_fields(FieldVisitor& v) override;
 

@@ -24,7 +24,7 @@ public:
     Color color{1.0f, 1.0f, 1.0f, 1.0f};  // the renderer's own material colour
     Vec3 meshOffset{};                    // mesh placement inside the object
     Vec3 meshScale{1.0f, 1.0f, 1.0f};
-    Vec3 meshRotation{};                  // Euler degrees
+    Vec3 meshRotation{};  // Euler degrees
 
     Color material_color() const { return color; }
     void set_material_color(const Color& c) { color = c; }
@@ -32,8 +32,8 @@ public:
     void visit_fields(FieldVisitor& v) override;
 
 private:
-    static constexpr std::string_view kMeshNames[] = {"box",  "sphere", "capsule", "cylinder", "cone",
-                                                      "plane", "torus", "star",    "crown"};
+    static constexpr std::string_view kMeshNames[] = {"box",   "sphere", "capsule", "cylinder", "cone",
+                                                      "plane", "torus",  "star",    "crown"};
 };
 
 // What every particle emitter shares: its settings and the bursts asked

@@ -27,8 +27,8 @@ class Scene;
 // Scene switching, by name.
 class SceneManager {
 public:
-    static constexpr std::string_view kMenuScene = "01 StartMenu";   // build index 0
-    static constexpr std::string_view kMatchScene = "10 Play";       // build index 1
+    static constexpr std::string_view kMenuScene = "01 StartMenu";  // build index 0
+    static constexpr std::string_view kMatchScene = "10 Play";      // build index 1
 
     virtual ~SceneManager() = default;
     // Requests a scene; it replaces the active one at the next frame boundary.

@@ -65,11 +65,14 @@ const LifeCase kLives[] = {
     {"ReleaseEndsAtTheLastPosition",
      {touch(P::began), kFrame, touch(P::moved, 70), kFrame, release(), kFrame},
      {"began@10", "moved@70", "ended@70"}},
-    {"ReleaseWhileUpDoesNothing", {release(), kFrame, touch(P::ended), release(), kFrame, kFrame}, {"-", "ended@10", "-"}},
+    {"ReleaseWhileUpDoesNothing",
+     {release(), kFrame, touch(P::ended), release(), kFrame, kFrame},
+     {"-", "ended@10", "-"}},
     {"StepsBetweenTheSameFramesGetAFrameEach",
      {touch(P::began, 1), touch(P::moved, 2), release(), kFrame, kFrame, kFrame, kFrame},
      {"began@1", "moved@2", "ended@2", "-"}},
-    {"TouchAgainAfterALift", {touch(P::began), kFrame, release(), kFrame, touch(P::began, 20), kFrame, kFrame},
+    {"TouchAgainAfterALift",
+     {touch(P::began), kFrame, release(), kFrame, touch(P::began, 20), kFrame, kFrame},
      {"began@10", "ended@10", "began@20", "stationary@20"}},
 };
 

@@ -10,11 +10,11 @@
 namespace ga::app_test {
 
 struct GameRun {
-    int exit_code = -1;     // -1 when killed by a signal or by the time limit
-    int signal = 0;         // the signal that ended it, if one did
+    int exit_code = -1;  // -1 when killed by a signal or by the time limit
+    int signal = 0;      // the signal that ended it, if one did
     bool timed_out = false;
-    std::string out;        // standard output
-    std::string err;        // standard error
+    std::string out;  // standard output
+    std::string err;  // standard error
 };
 
 // `args` after the program name; `env` entries ("NAME=value") are added to

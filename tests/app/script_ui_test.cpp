@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "support/test_world.hpp"
 #include "../core/ui_scene.hpp"
-#include "support/case_name.hpp"
 #include "app/game_instance.hpp"
 #include "app/scenario_runner.hpp"
+#include "support/case_name.hpp"
+#include "support/test_world.hpp"
 
 namespace ga {
 namespace {
@@ -130,7 +130,9 @@ TEST_F(ScriptUiTest, TextFieldGainsFocusFromATapAndTakesTypedText) {
     ASSERT_EQ(run({R"({"type": "Canvas/Name", "text": "Zo\u00eb"})"}), 0);
     EXPECT_EQ(dumped("Canvas/Name")["components"]["InputField"]["text"], "Zo\xC3\xAB") << "at once, no frame needed";
     ASSERT_EQ(run({R"({"type": "Canvas/Name", "text": "abcdefgh"})"}), 0);
-    EXPECT_EQ(dumped("Canvas/Name")["components"]["InputField"]["text"], "Zo\xC3\xAB" "abcde")
+    EXPECT_EQ(dumped("Canvas/Name")["components"]["InputField"]["text"],
+              "Zo\xC3\xAB"
+              "abcde")
         << "stops at the limit of 8 characters";
     ASSERT_EQ(run({touch("began", 100, 100), kFrame, kRelease, kFrame}), 0);
     EXPECT_FALSE(dumped("Canvas/Name")["components"]["InputField"]["focused"].get<bool>()) << "a touch elsewhere";

@@ -104,18 +104,18 @@ TEST(MatchPlan, CyclesThroughEveryCombinationArenaFirstAndSeedsEachMatchApart) {
         std::int32_t arena, kind;
         Strategy strategy;
     };
-    const Expect rows[] = {{1, 4, 1, Strategy::idle},   {2, 9, 1, Strategy::idle},  {3, 4, 2, Strategy::idle},
-                           {6, 9, 5, Strategy::idle},   {7, 4, 1, Strategy::wander}, {12, 9, 5, Strategy::wander},
+    const Expect rows[] = {{1, 4, 1, Strategy::idle}, {2, 9, 1, Strategy::idle},   {3, 4, 2, Strategy::idle},
+                           {6, 9, 5, Strategy::idle}, {7, 4, 1, Strategy::wander}, {12, 9, 5, Strategy::wander},
                            {13, 4, 1, Strategy::idle}};
     for (const Expect& e : rows) {
-        const MatchSpec s = plan_match(o, e.number);
+        const MatchPlan s = plan_match(o, e.number);
         EXPECT_EQ(s.arena, e.arena) << e.number;
         EXPECT_EQ(s.kind, e.kind) << e.number;
         EXPECT_FALSE(s.tool) << "no tool list: the store's selection";
         EXPECT_EQ(s.strategy, e.strategy) << e.number;
     }
     // Without lists: the arenas in turn, the store's kind.
-    const MatchSpec plain = plan_match(SimulationOptions{}, 23);
+    const MatchPlan plain = plan_match(SimulationOptions{}, 23);
     EXPECT_EQ(plain.arena, 2);
     EXPECT_FALSE(plain.kind);
     // Neighbouring matches and neighbouring batch seeds get unrelated seeds.
@@ -180,8 +180,11 @@ TEST(WilsonInterval, MatchesPublishedValues) {
         std::int64_t wins, n;
         double low, high;
     };
-    const Case cases[] = {{81, 263, 0.2553, 0.3662}, {15, 148, 0.0624, 0.1605}, {0, 20, 0.0, 0.1611},
-                          {1, 29, 0.0061, 0.1718},   {29, 29, 0.8830, 1.0}};
+    const Case cases[] = {{81, 263, 0.2553, 0.3662},
+                          {15, 148, 0.0624, 0.1605},
+                          {0, 20, 0.0, 0.1611},
+                          {1, 29, 0.0061, 0.1718},
+                          {29, 29, 0.8830, 1.0}};
     for (const Case& c : cases) {
         const Interval i = wilson_interval(c.wins, c.n);
         EXPECT_NEAR(i.low, c.low, 5e-5) << c.wins << "/" << c.n;
@@ -261,7 +264,8 @@ TEST(SimulateReport, WritesTablesChartsAndReportForASmallRun) {
 TEST(SimulateReport, ADirectoryThatCannotBeMadeIsOneLineAndExitOne) {
     ScratchDir dir;
     std::ofstream(dir / "file") << "x";
-    const auto run = run_game({"simulate", "--matches", "1", "--seed", "1", "--report", (dir / "file" / "out").string()});
+    const auto run =
+        run_game({"simulate", "--matches", "1", "--seed", "1", "--report", (dir / "file" / "out").string()});
     EXPECT_EQ(run.exit_code, 1);
     const std::vector<std::string> err = lines_of(run.err);
     ASSERT_EQ(err.size(), 1u) << run.err;
@@ -345,8 +349,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SimulateOptions, ListsTakeAllAndKeepTheOrderGiven) {
     std::string error;
-    const auto cl = parse_command_line({"simulate", "--arena", "all", "--kind", "7,2", "--autopilot", "wander,chase"},
-                                       error);
+    const auto cl =
+        parse_command_line({"simulate", "--arena", "all", "--kind", "7,2", "--autopilot", "wander,chase"}, error);
     ASSERT_TRUE(cl) << error;
     EXPECT_EQ(cl->arenas.size(), 20u);
     EXPECT_EQ(cl->kinds, (std::vector<std::int32_t>{7, 2}));

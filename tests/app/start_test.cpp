@@ -52,18 +52,26 @@ TEST_P(TouchOnPlayTest, ATouchBeganAndEndedOverPlayStartsTheMatch) {
     ASSERT_NE(game, nullptr);
     std::ostringstream out;
     ScenarioRunner runner(*game, out);
-    std::istringstream menu(R"({"load": "01 StartMenu"})" "\n" R"({"frames": 1})" "\n"
-                            R"({"dump": "Canvas/PlayButton"})" "\n");
+    std::istringstream menu(R"({"load": "01 StartMenu"})"
+                            "\n"
+                            R"({"frames": 1})"
+                            "\n"
+                            R"({"dump": "Canvas/PlayButton"})"
+                            "\n");
     ASSERT_EQ(runner.run(menu, "menu.jsonl"), 0);
     const nlohmann::json rect = nlohmann::json::parse(out.str())["screenRect"];
     const float x = 0.5f * (rect[0].get<float>() + rect[2].get<float>());
     const float y = 0.5f * (rect[1].get<float>() + rect[3].get<float>());
 
     std::ostringstream script;
-    script << R"({"touch": {"x": )" << x << R"(, "y": )" << y << R"(, "phase": "began"}})" << "\n"
-           << R"({"frames": 1})" << "\n"
-           << R"({"touch": {"x": )" << x << R"(, "y": )" << y << R"(, "phase": "ended"}})" << "\n"
-           << R"({"frames": 2})" << "\n";
+    script << R"({"touch": {"x": )" << x << R"(, "y": )" << y << R"(, "phase": "began"}})"
+           << "\n"
+           << R"({"frames": 1})"
+           << "\n"
+           << R"({"touch": {"x": )" << x << R"(, "y": )" << y << R"(, "phase": "ended"}})"
+           << "\n"
+           << R"({"frames": 2})"
+           << "\n";
     std::istringstream touches(script.str());
     ASSERT_EQ(runner.run(touches, "touch.jsonl"), 0);
     EXPECT_EQ(game->engine().active_build_index(), 1);

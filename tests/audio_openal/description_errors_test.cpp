@@ -12,13 +12,11 @@ namespace {
 const char* const kFile = "assets/audio/test_clip.json";
 
 // Wraps a layer's JSON in a valid effect.
-std::string effect_with_layer(const std::string& layer) {
-    return R"({"kind": "effect", "layers": [)" + layer + "]}";
-}
+std::string effect_with_layer(const std::string& layer) { return R"({"kind": "effect", "layers": [)" + layer + "]}"; }
 
 std::string music_with(const std::string& extra_fields, const std::string& voice_notes) {
-    return R"({"kind": "music", "tempo": 120, "bars": 2, )" + extra_fields + R"("voices": [{"wave": "sine", "notes": )" +
-           voice_notes + "}]}";
+    return R"({"kind": "music", "tempo": 120, "bars": 2, )" + extra_fields +
+           R"("voices": [{"wave": "sine", "notes": )" + voice_notes + "}]}";
 }
 
 const std::string kLayer = R"({"wave": "sine", "freq": 440, "duration": 0.1})";
@@ -73,14 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"curve_going_backwards",
                    effect_with_layer(R"({"wave": "sine", "freq": [[0.1, 200], [0.05, 300]], "duration": 0.1})"),
                    "layers[0].freq[1]: times must not go backwards"},
-        BrokenCase{"curve_point_not_a_pair",
-                   effect_with_layer(R"({"wave": "sine", "freq": [[0.1]], "duration": 0.1})"),
+        BrokenCase{"curve_point_not_a_pair", effect_with_layer(R"({"wave": "sine", "freq": [[0.1]], "duration": 0.1})"),
                    "layers[0].freq[0]: expected [seconds, hertz]"},
         BrokenCase{"no_layers", R"({"kind": "effect", "layers": []})", "layers: needs at least one layer"},
-        BrokenCase{"unknown_filter_mode",
-                   effect_with_layer(
-                       R"({"wave": "noise", "duration": 0.1, "filter": {"mode": "notch", "cutoff": 100}})"),
-                   "layers[0].filter.mode: \"notch\" is not a filter mode"},
+        BrokenCase{
+            "unknown_filter_mode",
+            effect_with_layer(R"({"wave": "noise", "duration": 0.1, "filter": {"mode": "notch", "cutoff": 100}})"),
+            "layers[0].filter.mode: \"notch\" is not a filter mode"},
         BrokenCase{"bad_note_name", music_with("", R"("H4:8")"),
                    "voices[0].notes: token \"H4:8\": \"H4\" is not a note"},
         BrokenCase{"bad_beats_in_second_bar", music_with("", R"(["C4:4", "C4:x"])"),
@@ -92,8 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"no_voices", R"({"kind": "music", "tempo": 120, "bars": 2, "voices": []})",
                    "voices: needs at least one voice"},
         BrokenCase{"bad_drum_step",
-                   music_with(R"("drums": {"instruments": [{"layers": [)" + kLayer +
-                                  R"(], "pattern": "x-y-"}]}, )",
+                   music_with(R"("drums": {"instruments": [{"layers": [)" + kLayer + R"(], "pattern": "x-y-"}]}, )",
                               R"("C4:8")"),
                    "drums.instruments[0].pattern: character 3 is 'y'"}),
     [](const ::testing::TestParamInfo<BrokenCase>& p) { return std::string(p.param.label); });

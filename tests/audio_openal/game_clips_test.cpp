@@ -24,9 +24,9 @@ struct GameClip {
 void PrintTo(const GameClip& c, std::ostream* out) { *out << c.name; }
 
 const GameClip kGameClips[] = {
-    {"menu_music", 15.0f, 60.0f, true},  {"match_music", 15.0f, 60.0f, true}, {"frenzy_music", 15.0f, 60.0f, true},
-    {"click", 0.04f, 0.09f, false},      {"buzz", 0.2f, 0.4f, false},        {"slurp", 0.3f, 0.5f, false},
-    {"sad_fall", 0.8f, 1.3f, false},     {"fanfare", 1.2f, 1.8f, false},
+    {"menu_music", 15.0f, 60.0f, true}, {"match_music", 15.0f, 60.0f, true}, {"frenzy_music", 15.0f, 60.0f, true},
+    {"click", 0.04f, 0.09f, false},     {"buzz", 0.2f, 0.4f, false},         {"slurp", 0.3f, 0.5f, false},
+    {"sad_fall", 0.8f, 1.3f, false},    {"fanfare", 1.2f, 1.8f, false},
 };
 
 // The suite shares one library; each clip is synthesised when first asked for.
@@ -108,8 +108,7 @@ TEST_P(GameClips, SoundsThroughOpenAl) {
     EXPECT_GT(checks::rms(device->render(frames)), 0.02);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, GameClips, ::testing::ValuesIn(kGameClips),
-                         test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(All, GameClips, ::testing::ValuesIn(kGameClips), test::CaseName{});
 
 TEST(GameClipCharacter, SadFallFallsInPitch) {
     test::KeptLog log;

@@ -122,8 +122,7 @@ TEST_P(LoopbackLooping, DecidesWhetherTheClipOutlivesItsLength) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LoopbackLooping,
-                         ::testing::Values(LoopCase{true, true}, LoopCase{false, false}));
+INSTANTIATE_TEST_SUITE_P(Cases, LoopbackLooping, ::testing::Values(LoopCase{true, true}, LoopCase{false, false}));
 
 TEST_F(LoopbackTest, PlayRestartsFromTheBeginning) {
     const SourceId id = play(tone_);

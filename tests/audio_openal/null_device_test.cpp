@@ -83,16 +83,14 @@ TEST_P(NullDeviceAdvance, PositionMovesByTimeTimesPitch) {
     EXPECT_NEAR(state().position_seconds, c.position_after, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NullDeviceAdvance,
-                         ::testing::Values(AdvanceCase{1.0f, 0.5f, false, true, 0.5f},
-                                           AdvanceCase{1.5f, 0.5f, false, true, 0.75f},
-                                           AdvanceCase{0.5f, 1.5f, false, true, 0.75f},
-                                           // Past the end: a one-shot stops and rewinds...
-                                           AdvanceCase{2.0f, 0.6f, false, false, 0.0f},
-                                           AdvanceCase{1.0f, 1.2f, false, false, 0.0f},
-                                           // ...a loop wraps round and carries on.
-                                           AdvanceCase{1.0f, 2.5f, true, true, 0.5f},
-                                           AdvanceCase{2.0f, 0.8f, true, true, 0.6f}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NullDeviceAdvance,
+    ::testing::Values(AdvanceCase{1.0f, 0.5f, false, true, 0.5f}, AdvanceCase{1.5f, 0.5f, false, true, 0.75f},
+                      AdvanceCase{0.5f, 1.5f, false, true, 0.75f},
+                      // Past the end: a one-shot stops and rewinds...
+                      AdvanceCase{2.0f, 0.6f, false, false, 0.0f}, AdvanceCase{1.0f, 1.2f, false, false, 0.0f},
+                      // ...a loop wraps round and carries on.
+                      AdvanceCase{1.0f, 2.5f, true, true, 0.5f}, AdvanceCase{2.0f, 0.8f, true, true, 0.6f}));
 
 TEST_F(NullDeviceTest, MutedSourcesKeepPlayingAndKeepTheirVolume) {
     device_.set_volume(source_, 0.4f);

@@ -110,8 +110,8 @@ inline ClipData sine_clip(double hz, double seconds, int sample_rate = 44100, fl
     clip.frames = static_cast<std::size_t>(std::llround(seconds * sample_rate));
     clip.samples.resize(clip.frames);
     for (std::size_t i = 0; i < clip.samples.size(); ++i) {
-        clip.samples[i] = amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * hz *
-                                                                  static_cast<double>(i) / sample_rate));
+        clip.samples[i] = amplitude * static_cast<float>(
+                                          std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / sample_rate));
     }
     return clip;
 }

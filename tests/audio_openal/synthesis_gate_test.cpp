@@ -1,7 +1,7 @@
 // The gate in front of a device: sources whose clip is still being made wait
 // without stalling anyone, and start as soon as the store has the samples.
-#include "engine/audio_openal/null_device.hpp"
 #include "engine/audio_openal/synthesis_gate.hpp"
+#include "engine/audio_openal/null_device.hpp"
 
 #include <gtest/gtest.h>
 
@@ -80,9 +80,15 @@ TEST_F(SynthesisGateTest, WhatHappensWhileWaitingDecidesWhetherItStarts) {
     const Case cases[] = {
         {"nothing", [](SynthesisGate&, SourceId, const ClipData&) {}, true, 0},
         {"stop", [](SynthesisGate& g, SourceId id, const ClipData&) { g.stop(id); }, false, 0},
-        {"stop, then play", [](SynthesisGate& g, SourceId id, const ClipData&) { g.stop(id); g.play(id); }, true, 0},
+        {"stop, then play",
+         [](SynthesisGate& g, SourceId id, const ClipData&) {
+             g.stop(id);
+             g.play(id);
+         },
+         true, 0},
         // The new clip is not made yet either: the source now waits for that one.
-        {"another clip", [](SynthesisGate& g, SourceId id, const ClipData& other) { g.set_clip(id, &other); }, false, 1},
+        {"another clip", [](SynthesisGate& g, SourceId id, const ClipData& other) { g.set_clip(id, &other); }, false,
+         1},
         {"no clip", [](SynthesisGate& g, SourceId id, const ClipData&) { g.set_clip(id, nullptr); }, false, 0},
     };
     for (const Case& c : cases) {

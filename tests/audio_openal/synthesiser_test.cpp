@@ -1,7 +1,7 @@
 // The synthesiser: right pitches, clean edges, deterministic output, and the
 // loop-aware parts of music (wrapped tails, circular echo, drum steps).
-#include "engine/audio_openal/description_parser.hpp"
 #include "engine/audio_openal/synthesiser.hpp"
+#include "engine/audio_openal/description_parser.hpp"
 #include "signal_checks.hpp"
 
 #include <gtest/gtest.h>
@@ -29,8 +29,8 @@ std::span<const float> window(const ClipData& clip, double from, double to) {
 }
 
 std::string sine_layer(const std::string& freq, double duration) {
-    return R"({"kind": "effect", "layers": [{"wave": "sine", "freq": )" + freq +
-           R"(, "duration": )" + std::to_string(duration) + R"(, "envelope": {"sustain": 1}}]})";
+    return R"({"kind": "effect", "layers": [{"wave": "sine", "freq": )" + freq + R"(, "duration": )" +
+           std::to_string(duration) + R"(, "envelope": {"sustain": 1}}]})";
 }
 
 class SinePitch : public ::testing::TestWithParam<double> {};
@@ -99,8 +99,8 @@ TEST(Synthesiser, FilterModesKeepTheirOwnBand) {
     // White noise through each filter: the zero-crossing rate follows the band kept.
     auto crossings_per_second = [](const char* mode, int cutoff) {
         const ClipData clip = synthesise(parse_ok(std::string(R"({"kind": "effect", "layers": [{"wave": "noise",
-            "duration": 0.5, "envelope": {"sustain": 1}, "filter": {"mode": ")") + mode +
-                                                  R"(", "cutoff": )" + std::to_string(cutoff) + "}}]}"));
+            "duration": 0.5, "envelope": {"sustain": 1}, "filter": {"mode": ")") +
+                                                  mode + R"(", "cutoff": )" + std::to_string(cutoff) + "}}]}"));
         int crossings = 0;
         for (std::size_t i = 1; i < clip.samples.size(); ++i) {
             crossings += (clip.samples[i - 1] < 0.0f) != (clip.samples[i] < 0.0f) ? 1 : 0;
@@ -122,8 +122,8 @@ TEST(Synthesiser, MusicWrapsWhatRingsPastTheLoopOntoItsStart) {
     const ClipData clip = synthesise(parse_ok(R"({"kind": "music", "tempo": 120, "bars": 1, "voices": [
         {"wave": "sine", "gate": 1, "envelope": {"sustain": 1, "release": 0.4}, "notes": "-:3 B4:1"}]})"));
     ASSERT_EQ(clip.samples.size(), 88200u);
-    EXPECT_GT(rms(window(clip, 0.0, 0.2)), 0.05);     // the wrapped release
-    EXPECT_LT(rms(window(clip, 0.5, 1.4)), 1e-6);     // nothing until the note
+    EXPECT_GT(rms(window(clip, 0.0, 0.2)), 0.05);  // the wrapped release
+    EXPECT_LT(rms(window(clip, 0.5, 1.4)), 1e-6);  // nothing until the note
     float largest_step = 0.0f;
     for (std::size_t i = 1; i < clip.samples.size(); ++i) {
         largest_step = std::max(largest_step, std::fabs(clip.samples[i] - clip.samples[i - 1]));

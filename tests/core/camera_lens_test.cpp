@@ -44,8 +44,7 @@ const LensCase kLensCases[] = {
     {"FourByThree", 4.0f / 3.0f, true, false}, {"Square", 1.0f, true, true},
     {"Upright", 9.0f / 16.0f, true, true},     {"VeryTall", 0.3f, true, true},
 };
-INSTANTIATE_TEST_SUITE_P(Lens, LensFitTest, ::testing::ValuesIn(kLensCases),
-                         ga::test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Lens, LensFitTest, ::testing::ValuesIn(kLensCases), ga::test::CaseName{});
 
 TEST(LensFit, ResizingThroughSquareNeverJumps) {
     LensFit last = fit_lens(kFov, kWide, kLimit, kDistance, 2.0f);

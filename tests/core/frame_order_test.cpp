@@ -82,14 +82,13 @@ TEST_F(FrameOrderTest, SceneStartsWithCreateEnableThenStartupsBeforeTheFirstStep
         // start-ups after every object exists; each starts a sequence whose first step runs inline
         "a:start", "a:sequence", "b:start", "b:sequence", "c:start", "c:sequence",
         // one physics step fits into 0.02 s
-        "a:physics", "b:physics", "c:physics",
-        "a:frame", "b:frame", "c:frame",
+        "a:physics", "b:physics", "c:physics", "a:frame", "b:frame", "c:frame",
         // sequences started this frame wait for a later frame
         "a:after", "b:after", "c:after"};
     EXPECT_EQ(take(), expected);
 
     world.frames(1, 0.02f);
-    const Journal second = {"a:physics", "b:physics", "c:physics", "a:frame",    "b:frame", "c:frame",
+    const Journal second = {"a:physics",  "b:physics",  "c:physics",  "a:frame", "b:frame", "c:frame",
                             "a:sequence", "b:sequence", "c:sequence", "a:after", "b:after", "c:after"};
     EXPECT_EQ(take(), second);
 }
@@ -161,7 +160,8 @@ TEST_F(FrameOrderTest, AClickIsServedAfterThePhysicsStepsAndBeforeThePerFrameSte
     world.engine->queue_click(*world.engine->scene()->find("Canvas/Button")->get_component<Button>());
     input.set_touches({});
     world.frames(1, 0.02f);
-    EXPECT_EQ(take(), (Journal{"a:physics", "a:click", "a:frame", "a:sequence", "a:after"})) << "a press step's click too";
+    EXPECT_EQ(take(), (Journal{"a:physics", "a:click", "a:frame", "a:sequence", "a:after"}))
+        << "a press step's click too";
 }
 
 TEST_F(FrameOrderTest, RemovedComponentsReadAsNullThroughHandles) {

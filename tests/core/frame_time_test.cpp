@@ -28,7 +28,7 @@ struct FrameTimeCase {
     const char* name;
     float requested;
     float played;
-    int physics_steps;      // in that one frame, after a frame of 0.02 s
+    int physics_steps;       // in that one frame, after a frame of 0.02 s
     const char* shown = "";  // how a check shows the requested time
 };
 
@@ -50,7 +50,8 @@ const FrameTimeCase kMisuse[] = {
 struct FrameTimeWorld {
     FrameTimeWorld() {
         world.registry.add<TimeWatcher>("TimeWatcher", [] { return std::make_unique<TimeWatcher>(); });
-        world.add_scene(R"({"name": "S", "buildIndex": 0, "objects": [{"name": "W", "components": [{"type": "TimeWatcher"}]}]})");
+        world.add_scene(
+            R"({"name": "S", "buildIndex": 0, "objects": [{"name": "W", "components": [{"type": "TimeWatcher"}]}]})");
         world.start();
         watcher = world.load("S", 0.02f).find("W")->get_component<TimeWatcher>();
     }

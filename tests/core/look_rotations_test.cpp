@@ -25,8 +25,8 @@ void expect_same_as_scalar(const std::vector<Vec3>& forwards, const Vec3& up) {
         EXPECT_TRUE(bits(batch[i].x) == bits(want.x) && bits(batch[i].y) == bits(want.y) &&
                     bits(batch[i].z) == bits(want.z) && bits(batch[i].w) == bits(want.w))
             << "forward (" << f.x << ", " << f.y << ", " << f.z << ") up (" << up.x << ", " << up.y << ", " << up.z
-            << "): got (" << batch[i].x << ", " << batch[i].y << ", " << batch[i].z << ", " << batch[i].w
-            << ") want (" << want.x << ", " << want.y << ", " << want.z << ", " << want.w << ")";
+            << "): got (" << batch[i].x << ", " << batch[i].y << ", " << batch[i].z << ", " << batch[i].w << ") want ("
+            << want.x << ", " << want.y << ", " << want.z << ", " << want.w << ")";
     }
 }
 
@@ -37,17 +37,37 @@ std::vector<Vec3> edge_directions() {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float tiny = std::numeric_limits<float>::denorm_min();
-    std::vector<Vec3> v = {{0, 0, 1},     {0, 0, -1},   {1, 0, 0},     {-1, 0, 0},     {0, 1, 0},
-                           {0, -1, 0},    {0, 0, 0},    {-0.0f, 0, -0.0f}, {1e-6f, 0, 0}, {0, 1e-6f, 0},
-                           {3, 0, 4},     {-3, 0, -4},  {-3, 0, 4},    {3, 0, -4},     {0.95f, 1, 0},
-                           {0.5f, 1, 0},  {0, 5, 1e-7f}, {1e30f, 0, 1e30f}, {tiny, 0, tiny}, {-0.0f, 2, 0},
-                           {inf, 0, 0},   {nan, 0, 1},  {1, nan, 0},   {-inf, inf, 0},
+    std::vector<Vec3> v = {{0, 0, 1},
+                           {0, 0, -1},
+                           {1, 0, 0},
+                           {-1, 0, 0},
+                           {0, 1, 0},
+                           {0, -1, 0},
+                           {0, 0, 0},
+                           {-0.0f, 0, -0.0f},
+                           {1e-6f, 0, 0},
+                           {0, 1e-6f, 0},
+                           {3, 0, 4},
+                           {-3, 0, -4},
+                           {-3, 0, 4},
+                           {3, 0, -4},
+                           {0.95f, 1, 0},
+                           {0.5f, 1, 0},
+                           {0, 5, 1e-7f},
+                           {1e30f, 0, 1e30f},
+                           {tiny, 0, tiny},
+                           {-0.0f, 2, 0},
+                           {inf, 0, 0},
+                           {nan, 0, 1},
+                           {1, nan, 0},
+                           {-inf, inf, 0},
                            // right axis of squared length exactly 1e-12 under the world up: the along-up test's edge
                            {0x1.0c6f7ap-20f, 1, 0}};
     for (int sx = -1; sx <= 1; ++sx)
         for (int sy = -1; sy <= 1; ++sy)
             for (int sz = -1; sz <= 1; ++sz)
-                v.push_back({0.7f * static_cast<float>(sx), 0.3f * static_cast<float>(sy), 0.9f * static_cast<float>(sz)});
+                v.push_back(
+                    {0.7f * static_cast<float>(sx), 0.3f * static_cast<float>(sy), 0.9f * static_cast<float>(sz)});
     return v;
 }
 
@@ -66,10 +86,13 @@ struct UpCase {
 
 class LookRotationsTest : public ::testing::TestWithParam<UpCase> {};
 
-TEST_P(LookRotationsTest, EdgeDirectionsMatchTheScalarFunction) { expect_same_as_scalar(edge_directions(), GetParam().up); }
+TEST_P(LookRotationsTest, EdgeDirectionsMatchTheScalarFunction) {
+    expect_same_as_scalar(edge_directions(), GetParam().up);
+}
 
 TEST_P(LookRotationsTest, RandomDirectionsMatchTheScalarFunction) {
-    for (const float spread : {1e-4f, 0.2f, 1.0f, 50.0f}) expect_same_as_scalar(random_directions(7, 4000, spread), GetParam().up);
+    for (const float spread : {1e-4f, 0.2f, 1.0f, 50.0f})
+        expect_same_as_scalar(random_directions(7, 4000, spread), GetParam().up);
 }
 
 TEST_P(LookRotationsTest, FlatWalkingDirectionsMatchTheScalarFunction) {

@@ -49,7 +49,8 @@ TEST_F(NavCacheTest, DroppedWhileASceneUsesItIsSafe) {
     world.engine->drop_backend_caches();
     EXPECT_EQ(world.engine->nav_cache(), nullptr);
     SceneImpl& scene = *world.engine->scene();
-    EXPECT_TRUE(scene.find("Surface")->get_component<NavMeshSurface>()->build_navmesh()) << "the scene keeps the old one";
+    EXPECT_TRUE(scene.find("Surface")->get_component<NavMeshSurface>()->build_navmesh())
+        << "the scene keeps the old one";
     world.frames(2);
     ASSERT_TRUE(load_and_bake(world));
     EXPECT_NE(world.engine->nav_cache(), nullptr);

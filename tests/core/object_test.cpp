@@ -74,7 +74,8 @@ TEST_F(ObjectTest, AttachingKeepsWorldPlacement) {
     EXPECT_EQ(scene->find("Loose"), nullptr);
     expect_near(loose->position(), before);
     const Quat r = loose->rotation();
-    EXPECT_NEAR(std::fabs(r.x * rot_before.x + r.y * rot_before.y + r.z * rot_before.z + r.w * rot_before.w), 1.0f, 1e-4f);
+    EXPECT_NEAR(std::fabs(r.x * rot_before.x + r.y * rot_before.y + r.z * rot_before.z + r.w * rot_before.w), 1.0f,
+                1e-4f);
     expect_near(loose->lossy_scale(), {1, 1, 1});
     EXPECT_EQ(root->child(0)->name(), "Arm") << "earlier children keep their indices";
 }

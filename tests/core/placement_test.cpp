@@ -102,20 +102,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CameraCase{"None", R"([{"name": "A"}])", ""},
         CameraCase{"UnderTheFirstRootBeforeALaterRoot",
-                   R"([{"name": "A", "children": [{"name": "B", "children": [{"name": "Deep", "components": [)" GA_CAM("") R"(]}]}]},
+                   R"([{"name": "A", "children": [{"name": "B", "children": [{"name": "Deep", "components": [)" GA_CAM(
+                       "") R"(]}]}]},
                        {"name": "Top", "components": [)" GA_CAM("") R"(]}])",
                    "A/B/Deep"},
         CameraCase{"ParentBeforeItsChildren",
-                   R"([{"name": "P", "components": [)" GA_CAM("") R"(], "children": [{"name": "K", "components": [)" GA_CAM("") R"(]}]}])",
+                   R"([{"name": "P", "components": [)" GA_CAM(
+                       "") R"(], "children": [{"name": "K", "components": [)" GA_CAM("") R"(]}]}])",
                    "P"},
         CameraCase{"EarlierSiblingSubtreeFirst",
-                   R"([{"name": "R", "children": [{"name": "S1", "children": [{"name": "X", "components": [)" GA_CAM("") R"(]}]},
+                   R"([{"name": "R", "children": [{"name": "S1", "children": [{"name": "X", "components": [)" GA_CAM(
+                       "") R"(]}]},
                                                   {"name": "S2", "components": [)" GA_CAM("") R"(]}]}])",
                    "R/S1/X"},
-        CameraCase{"SwitchedOffBranchSkipped",
-                   R"([{"name": "Off", "active": false, "children": [{"name": "In", "components": [)" GA_CAM("") R"(]}]},
+        CameraCase{
+            "SwitchedOffBranchSkipped",
+            R"([{"name": "Off", "active": false, "children": [{"name": "In", "components": [)" GA_CAM("") R"(]}]},
                        {"name": "On", "components": [)" GA_CAM("") R"(]}])",
-                   "On"},
+            "On"},
         CameraCase{"NotMainOrDisabledSkipped",
                    R"([{"name": "Side", "components": [{"type": "Camera", "main": false}]},
                        {"name": "Disabled", "components": [)" GA_CAM(R"(, "enabled": false)") R"(]},

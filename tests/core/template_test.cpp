@@ -70,10 +70,9 @@ protected:
 
 TEST_F(TemplateTest, CopiesRunCreationAtOnceAndStartBeforeTheirFirstFrame) {
     const std::vector<std::string> expected = {
-        "spawn", "create Pair#1", "enable Pair#1", "create Pair#1", "enable Pair#1",
-        "spawn", "create Pair#2", "enable Pair#2", "create Pair#2", "enable Pair#2",
-        "spawned", "create Later", "enable Later",
-        "start Pair#1", "start Pair#1", "start Pair#2", "start Pair#2", "start Later"};
+        "spawn",         "create Pair#1", "enable Pair#1", "create Pair#1", "enable Pair#1", "spawn",
+        "create Pair#2", "enable Pair#2", "create Pair#2", "enable Pair#2", "spawned",       "create Later",
+        "enable Later",  "start Pair#1",  "start Pair#1",  "start Pair#2",  "start Pair#2",  "start Later"};
     EXPECT_EQ(journal, expected);
 }
 

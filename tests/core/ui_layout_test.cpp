@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "support/case_name.hpp"
 #include "engine/core/ui_layout.hpp"
 #include "engine/core/ui_tree.hpp"
 #include "platform/scenes.hpp"
 #include "platform/ui.hpp"
+#include "support/case_name.hpp"
 #include "support/test_world.hpp"
 
 namespace ga {
@@ -42,8 +42,7 @@ const ScaleCase kScales[] = {
     {"NoReference", {1280, 720}, {0, 720}, 0.5f, 1.0f},
 };
 
-INSTANTIATE_TEST_SUITE_P(Ui, CanvasScaleTest, ::testing::ValuesIn(kScales),
-                         test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Ui, CanvasScaleTest, ::testing::ValuesIn(kScales), test::CaseName{});
 
 // One element on a canvas (optionally inside a parent element), laid out
 // through the scene's UI tree, against the pixel box it must get.
@@ -137,12 +136,27 @@ const LayoutCase kLayouts[] = {
     {"PortraitTopBar", {720, 1280}, 0.5f, kTopBar, {}, {1, 1}, {}, {}, {0, 1200, 720, 1280}},
     {"PortraitInset", {720, 1280}, 0.5f, kInset, {}, {1, 1}, {}, {}, {20, 10, 700, 1270}},
     // Portrait fitted to the width: everything shrinks to 0.5625.
-    {"PortraitFitWidthBadge", {720, 1280}, 0.0f, kTopRightBadge, {}, {1, 1}, {}, {}, {579.375f, 1232.75f, 703.125f, 1266.5f}},
-    {"PortraitFitWidthCentre", {720, 1280}, 0.0f, kCentre100, {}, {1, 1}, {}, {}, {331.875f, 611.875f, 388.125f, 668.125f}},
+    {"PortraitFitWidthBadge",
+     {720, 1280},
+     0.0f,
+     kTopRightBadge,
+     {},
+     {1, 1},
+     {},
+     {},
+     {579.375f, 1232.75f, 703.125f, 1266.5f}},
+    {"PortraitFitWidthCentre",
+     {720, 1280},
+     0.0f,
+     kCentre100,
+     {},
+     {1, 1},
+     {},
+     {},
+     {331.875f, 611.875f, 388.125f, 668.125f}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Ui, UiLayoutTest, ::testing::ValuesIn(kLayouts),
-                         test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Ui, UiLayoutTest, ::testing::ValuesIn(kLayouts), test::CaseName{});
 
 }  // namespace
 }  // namespace ga

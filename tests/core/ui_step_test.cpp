@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "support/case_name.hpp"
 #include "platform/scenes.hpp"
 #include "platform/ui.hpp"
+#include "support/case_name.hpp"
 #include "support/test_world.hpp"
 #include "ui_scene.hpp"
 
@@ -50,7 +50,9 @@ protected:
     InputField* focused() { return world.engine->focused_field(); }
     Object& find(std::string_view path) { return *world.engine->scene()->find(path); }
     template <class T>
-    T& component(std::string_view path) { return *find(path).get_component<T>(); }
+    T& component(std::string_view path) {
+        return *find(path).get_component<T>();
+    }
     std::vector<std::int32_t>& chosen() { return component<test::ChoiceRecorder>("Receiver").chosen; }
     InputField& name_field() { return component<InputField>("Canvas/Name"); }
 
@@ -75,7 +77,9 @@ TEST_P(UiClickTest, ClicksReachTheButtonsOperation) {
 const TouchCase kTouches[] = {
     {"TapOnButton", {{began(600, 360)}, {ended(600, 360)}}, {7}},
     {"TapOnImageInsideButton", {{began(570, 360)}, {ended(570, 360)}}, {7}},
-    {"HeldWhileStillIsStillATap", {{began(600, 360)}, {at(kMouse, TouchPhase::stationary, 600, 360)}, {ended(601, 359)}}, {7}},
+    {"HeldWhileStillIsStillATap",
+     {{began(600, 360)}, {at(kMouse, TouchPhase::stationary, 600, 360)}, {ended(601, 359)}},
+     {7}},
     {"ReleasedElsewhere", {{began(600, 360)}, {ended(100, 100)}}, {}},
     {"PressedElsewhere", {{began(100, 100)}, {ended(600, 360)}}, {}},
     {"SlidOffAndBackOn", {{began(600, 360)}, {moved(100, 100)}, {ended(610, 370)}}, {7}},
@@ -94,8 +98,7 @@ const TouchCase kTouches[] = {
      {11, 7}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Ui, UiClickTest, ::testing::ValuesIn(kTouches),
-                         test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Ui, UiClickTest, ::testing::ValuesIn(kTouches), test::CaseName{});
 
 TEST_F(UiTouchTest, ButtonThatWentAwayDuringThePressIsNotClicked) {
     frame({began(600, 360)});

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "support/case_name.hpp"
 #include "engine/core/ui_tree.hpp"
 #include "platform/scenes.hpp"
 #include "platform/ui.hpp"
+#include "support/case_name.hpp"
 #include "support/test_world.hpp"
 #include "ui_scene.hpp"
 
@@ -41,9 +41,9 @@ protected:
 
 TEST_F(UiTreeTest, CanvasesBySortOrderThenParentsBeforeChildren) {
     const std::vector<std::string> expected = {
-        "Canvas",       "Canvas/Back", "Canvas/Play",  "Canvas/Play/Text", "Canvas/Play/Icon",
-        "Canvas/Locked", "Canvas/Name", "Canvas/Under", "Canvas/Blocker",  "Canvas/Group",
-        "Canvas/Group/Deep", "Canvas/Overlay", "Popup", "Popup/Ok"};
+        "Canvas",      "Canvas/Back",  "Canvas/Play",    "Canvas/Play/Text", "Canvas/Play/Icon",  "Canvas/Locked",
+        "Canvas/Name", "Canvas/Under", "Canvas/Blocker", "Canvas/Group",     "Canvas/Group/Deep", "Canvas/Overlay",
+        "Popup",       "Popup/Ok"};
     EXPECT_EQ(paths(), expected);
 }
 
@@ -95,8 +95,7 @@ const HitCase kHits[] = {
     {"NothingButBackground", {100, 100}, ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Ui, UiHitTest, ::testing::ValuesIn(kHits),
-                         test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Ui, UiHitTest, ::testing::ValuesIn(kHits), test::CaseName{});
 
 }  // namespace
 }  // namespace ga

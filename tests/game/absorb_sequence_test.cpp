@@ -44,8 +44,7 @@ protected:
         return out;
     }
     std::vector<Vec3> kind_child_scales(Object& c) {
-        return {c.child(character::kKindChildA)->local_scale(),
-                c.child(character::kKindChildB)->local_scale()};
+        return {c.child(character::kKindChildA)->local_scale(), c.child(character::kKindChildB)->local_scale()};
     }
 
     MatchWorld w{6};

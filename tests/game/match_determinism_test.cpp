@@ -124,8 +124,8 @@ Played play_twice(std::uint64_t seed) {
         const FrameState sa = a.state();
         const FrameState sb = b.state();
         if (sa.hash() != sb.hash()) {
-            ADD_FAILURE() << "seed " << seed << ": the engines part at frame " << p.frames + 1 << " of the match\nfirst:"
-                          << sa << "\nsecond:" << sb;
+            ADD_FAILURE() << "seed " << seed << ": the engines part at frame " << p.frames + 1
+                          << " of the match\nfirst:" << sa << "\nsecond:" << sb;
             return p;
         }
         p.last_hash = sa.hash();

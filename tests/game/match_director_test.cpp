@@ -59,7 +59,13 @@ TEST_P(DirectorCountTest, CountsBotsOfThePlayersKindAndActsOnTheCount) {
 
 const CountCase kCountCases[] = {
     // Slot 1 (kind 3) absorbed; slots 2 and 3 of the player's kind 3, slots 4 and 5 of kind 5.
-    {"TwoOfFourLeftAreOfThePlayersKind", 3, {3, 3, 3, 5, 5}, {true, false, true, true, true, true}, 2, false, false,
+    {"TwoOfFourLeftAreOfThePlayersKind",
+     3,
+     {3, 3, 3, 5, 5},
+     {true, false, true, true, true, true},
+     2,
+     false,
+     false,
      false},
     {"OnlyOtherKindsLeft", 3, {3, 5, 5, 7, 7}, {true, false, true, true, true, true}, 0, false, true, false},
     {"PlayerGoneCountsNothing", 3, {3, 3, 3, 3, 3}, {false, true, true, true, true, true}, 0, true, false, false},
@@ -67,8 +73,7 @@ const CountCase kCountCases[] = {
     {"NobodyAbsorbed", 2, {2, 4, 4, 2, 2}, {true, true, true, true, true, true}, 3, false, false, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Director, DirectorCountTest, ::testing::ValuesIn(kCountCases),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(Director, DirectorCountTest, ::testing::ValuesIn(kCountCases), CaseName{});
 
 TEST_F(DirectorStepTest, KindsAreToldApartByTheirTagsNotTheirKindNumbers) {
     kinds(3, {5, 5, 5, 5, 5});
@@ -235,8 +240,7 @@ const WanderCase kWanderCases[] = {
     {"PastThreeAndAHalfWanders", 3.45f, 0.1f, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Director, WanderTimerTest, ::testing::ValuesIn(kWanderCases),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(Director, WanderTimerTest, ::testing::ValuesIn(kWanderCases), CaseName{});
 
 TEST(WanderStartTest, BotsStandStillUntilMoreThanThreeSecondsHavePassed) {
     // Eighths of a second add up exactly: the timer starts at 0.5 and the

@@ -44,6 +44,7 @@ constexpr auto kOwn = ZoneLook::players_own;
 constexpr auto kFaint = ZoneLook::other;
 constexpr auto kClosed = ZoneLook::closed;
 
+// clang-format off
 const LookCase kLooks[] = {
     // name                          open   own    latch  phase  active owner player
     {"ClosedShowsNothing",           false, false, false, false, true,  "3", "3", kClosed},
@@ -63,6 +64,7 @@ const LookCase kLooks[] = {
     {"OwnZoneAnyKindPhase",          true,  true,  true,  true,  true,  "3", "3", kOwn},
     {"NoPlayerLeftToGrab",           true,  false, false, false, false, "3", "3", kFaint},
 };
+// clang-format on
 INSTANTIATE_TEST_SUITE_P(Zones, ZoneLookTest, ::testing::ValuesIn(kLooks), CaseName{});
 
 TEST(ZoneContactRule, TheArenaIsNeverTakenInEitherPhase) {
@@ -161,8 +163,8 @@ TEST_F(MatchFeedbackTest, AnAbsorbEndsInOneBurstOfTheAbsorbedCharactersColour) {
     Color body = w.slot(2).child(character::kKindChildA)->get_component<Renderer>()->color;
     body.a = 1.0f;
     EXPECT_EQ(burst(2).color, body);
-    EXPECT_LT(distance(burst(2).object().position(),
-                       w.slot(2).position() + Vec3{0.0f, feedback().burstHeight, 0.0f}), 1e-5f);
+    EXPECT_LT(distance(burst(2).object().position(), w.slot(2).position() + Vec3{0.0f, feedback().burstHeight, 0.0f}),
+              1e-5f);
     w.frames(30);
     EXPECT_EQ(burst(2).bursts_requested(), before + 1) << "once";
     for (std::size_t s : {0u, 1u, 3u, 4u, 5u}) EXPECT_EQ(burst(s).bursts_requested(), 0u) << "slot " << s;
@@ -182,8 +184,7 @@ TEST(MatchFeedbackChangesNothing, ASeededMatchEndsTheSameWithAndWithoutIt) {
         std::vector<float> state;
         for (std::size_t s = 0; s < 6; ++s) {
             const Object& c = w.slot(s);
-            state.insert(state.end(), {c.position().x, c.position().z, c.local_scale().x,
-                                       c.active_self() ? 1.0f : 0.0f,
+            state.insert(state.end(), {c.position().x, c.position().z, c.local_scale().x, c.active_self() ? 1.0f : 0.0f,
                                        static_cast<float>(tally(w).coinsTotalPlayers[s])});
         }
         state.push_back(static_cast<float>(w.engine->random().next_u32()));

@@ -165,7 +165,8 @@ TEST(MatchSetupTest, DamagedOwnershipGivesBotsThePlayersKind) {
     w.prefs.set_string(std::string(keys::kActivePrefabPlayers), "garbage!");
     w.load_match();
     for (std::size_t s = 0; s < 6; ++s) EXPECT_EQ(w.director().plPrefabNo[s], 2.0f);
-    ASSERT_EQ(w.log.lines.size(), 3u) << "the damaged array, read by the set-up and by the new-item badge, and the fallback";
+    ASSERT_EQ(w.log.lines.size(), 3u)
+        << "the damaged array, read by the set-up and by the new-item badge, and the fallback";
 }
 
 TEST(MatchSetupTest, KindDrawsInterleaveWithSpawnPointsInSlotOrder) {

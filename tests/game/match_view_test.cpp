@@ -78,10 +78,9 @@ TEST_P(MatchViewTest, SeesBothSideWallsAtThePlayersDepthAndTheFarCornersInEveryA
             return Vec3{x, y, z};
         };
         const Vec3 points[] = {
-            at_players_depth(box.west, 0.0f), at_players_depth(box.west, box.top),
-            at_players_depth(box.east, 0.0f), at_players_depth(box.east, box.top),
-            {box.west, 0.0f, box.north},      {box.west, box.top, box.north},
-            {box.east, 0.0f, box.north},      {box.east, box.top, box.north},
+            at_players_depth(box.west, 0.0f),    at_players_depth(box.west, box.top), at_players_depth(box.east, 0.0f),
+            at_players_depth(box.east, box.top), {box.west, 0.0f, box.north},         {box.west, box.top, box.north},
+            {box.east, 0.0f, box.north},         {box.east, box.top, box.north},
         };
         for (const Vec3& p : points) {
             const Vec3 s = cam.world_to_screen(p);
@@ -99,8 +98,7 @@ TEST_P(MatchViewTest, SeesBothSideWallsAtThePlayersDepthAndTheFarCornersInEveryA
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, MatchViewTest, ::testing::ValuesIn(kScreens),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(Screens, MatchViewTest, ::testing::ValuesIn(kScreens), CaseName{});
 
 // Wide screens keep the scene's own camera; only narrower ones change it.
 TEST(MatchViewWide, AtSixteenByNineTheLensIsTheCameraItself) {

@@ -129,6 +129,7 @@ class CountingBanner final : public BannerAd {
 public:
     explicit CountingBanner(std::vector<std::string>& journal, std::string name)
         : journal_(journal), name_(std::move(name)) {}
+    const std::string& id() const override { return name_; }
     void load() override {}
     void destroy() override { journal_.push_back(name_); }
 

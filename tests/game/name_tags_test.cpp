@@ -107,7 +107,8 @@ public:
                                 "Podium/Entry4", "Podium/Entry5"],
                 "spritePlayers": ["Face00", "Face01"]}]},
             {"name": "PlayerName", "components": [{"type": "Label", "text": "-"}]},
-            {"name": "Podium", "children": [)" + entries + "]}]}");
+            {"name": "Podium", "children": [)" +
+                        entries + "]}]}");
         world.prefs.set_int(keys::kPlayerSelected, player_kind);
         const std::vector<std::int32_t> owned = {1, 1, 1};
         write_int_array(world.prefs, keys::kActivePrefabPlayers, owned);

@@ -138,9 +138,8 @@ struct StateCase {
 
 TEST(CatalogueTest, ItemStateRule) {
     const StateCase cases[] = {
-        {1, 0, 500, ItemState::owned},       {0, 100, 100, ItemState::affordable},
-        {0, 100, 130, ItemState::locked},    {0, 0, 0, ItemState::affordable},
-        {2, 1000, 0, ItemState::none},       {-1, 1000, 0, ItemState::none},
+        {1, 0, 500, ItemState::owned},    {0, 100, 100, ItemState::affordable}, {0, 100, 130, ItemState::locked},
+        {0, 0, 0, ItemState::affordable}, {2, 1000, 0, ItemState::none},        {-1, 1000, 0, ItemState::none},
     };
     for (const StateCase& c : cases)
         EXPECT_EQ(item_state(c.ownership, c.balance, c.price), c.expected)

@@ -81,7 +81,8 @@ TEST_P(PullLands, TheAbsorbedEndsOnTheZoneAndTheGrabberStaysWhereItStood) {
     while (target.active_self() && frames < 120) {
         w.frames(1, dt);
         ++frames;
-        ASSERT_EQ(grabber.position(), stood) << "frame " << frames << ": the grabber was moved by " << distance(grabber.position(), stood);
+        ASSERT_EQ(grabber.position(), stood)
+            << "frame " << frames << ": the grabber was moved by " << distance(grabber.position(), stood);
     }
     ASSERT_FALSE(target.active_self()) << "the absorb completes";
     const float left = ground_distance(target.position(), grab_zone(grabber).position());

@@ -30,11 +30,11 @@ protected:
         window().set_active(true);
         world.frames(2);  // start-up, then the fill
     }
-    SharedArray<std::int32_t>& tally() { return world.engine->scene()->find_component<Win_Lose_Text>()->coinsTotalPlayers; }
-    Object& window() { return *world.director()._statsWindow; }
-    std::string text(const char* child) {
-        return window().find_child(child)->get_component<Label>()->text;
+    SharedArray<std::int32_t>& tally() {
+        return world.engine->scene()->find_component<Win_Lose_Text>()->coinsTotalPlayers;
     }
+    Object& window() { return *world.director()._statsWindow; }
+    std::string text(const char* child) { return window().find_child(child)->get_component<Label>()->text; }
     bool shown(const char* child) { return window().find_child(child)->active_self(); }
     ButtonManager& buttons() { return *world.engine->scene()->find_component<ButtonManager>(); }
     std::int32_t balance() { return world.prefs.get_int(std::string(keys::kCoinsTotal), -1); }
@@ -84,7 +84,8 @@ TEST_P(PayoutTest, CreditsTheTallyOnceOrTwiceAndReturnsToTheMenu) {
     Button* cont = buttons()._continueButton.get();
     ASSERT_NE(cont, nullptr);
     if (c.reward) buttons().WatchAdsBtn();
-    else buttons().ContinueBtn();
+    else
+        buttons().ContinueBtn();
     EXPECT_EQ(balance(), c.balance_after) << "in the store when the call returns";
     EXPECT_EQ(buttons()._playerWatchedAd, c.reward ? 2 : 1);
     EXPECT_FALSE(cont->interactable) << "both paths disable Continue";
@@ -134,7 +135,8 @@ TEST_P(PayoutGuardTest, PaysOnlyOnceAndOnlyWhileTheWindowShows) {
     }
     for (const char* k = c.calls; *k; ++k) {
         if (*k == 'C') buttons().ContinueBtn();
-        else buttons().WatchAdsBtn();
+        else
+            buttons().WatchAdsBtn();
     }
     EXPECT_EQ(balance(), c.balance_after);
     EXPECT_EQ(buttons()._playerWatchedAd, c.factor);
@@ -147,12 +149,9 @@ TEST_P(PayoutGuardTest, PaysOnlyOnceAndOnlyWhileTheWindowShows) {
 }
 
 const GuardCase kGuards[] = {
-    {"ContinueDuringTheMatch", false, "C", 100, 0},
-    {"RewardDuringTheMatch", false, "W", 100, 0},
-    {"ContinueTwice", true, "CC", 104, 1},
-    {"ContinueThenReward", true, "CW", 104, 1},
-    {"RewardThenContinue", true, "WC", 108, 2},
-    {"RewardTwice", true, "WW", 108, 2},
+    {"ContinueDuringTheMatch", false, "C", 100, 0}, {"RewardDuringTheMatch", false, "W", 100, 0},
+    {"ContinueTwice", true, "CC", 104, 1},          {"ContinueThenReward", true, "CW", 104, 1},
+    {"RewardThenContinue", true, "WC", 108, 2},     {"RewardTwice", true, "WW", 108, 2},
 };
 INSTANTIATE_TEST_SUITE_P(Result, PayoutGuardTest, ::testing::ValuesIn(kGuards), CaseName{});
 

@@ -15,8 +15,10 @@ constexpr std::string_view kSelectionKeys[] = {keys::kPlayerSelected, keys::kAre
 
 void select(MenuButtons& m, int family, int n) {
     if (family == kPlayer) m.SelectPlayer(n);
-    else if (family == kArena) m.SelectArena(n);
-    else m.SelectTool(n);
+    else if (family == kArena)
+        m.SelectArena(n);
+    else
+        m.SelectTool(n);
 }
 
 TEST(MenuSceneTest, ShipsEveryItemWithTheLayoutTheShopReliesOn) {
@@ -76,11 +78,11 @@ struct SelectCase {
     bool owned;
     bool dialog_open;
     // expected
-    int clicks;           // 0 or 1: button sound raised
+    int clicks;  // 0 or 1: button sound raised
     bool no_stars_sound;
-    bool buy_dialog;      // shown after the press
+    bool buy_dialog;  // shown after the press
     bool no_stars_dialog;
-    int selected;         // stored selection after the press
+    int selected;          // stored selection after the press
     bool pending_changes;  // the press recorded a new pending buy
 };
 
@@ -260,8 +262,8 @@ TEST_P(SelectionFallbackTest, FallsBackToItemZeroAndStoresIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, SelectionFallbackTest,
-                         ::testing::Values(FallbackCase{kPlayer, 20}, FallbackCase{kArena, -1},
-                                           FallbackCase{kTool, 12}, FallbackCase{kTool, 2147483647}));
+                         ::testing::Values(FallbackCase{kPlayer, 20}, FallbackCase{kArena, -1}, FallbackCase{kTool, 12},
+                                           FallbackCase{kTool, 2147483647}));
 
 TEST(ShopTest, AnItemNumberOutsideTheTablesIsRefused) {
     MenuWorld w;

@@ -76,7 +76,7 @@ TEST_F(SoundCueTest, MatchRequestsInOneFrameStartInTheirOrderWithTheirPitchAndVo
     m._buttonPressed = 1;
     m._myPlayerKilled = 1;
     m._slurp = 1;
-    m._notEnoughStar = 1;     // a menu request: never served in the match
+    m._notEnoughStar = 1;  // a menu request: never served in the match
     m._backgroundSound = 1;
     world.frames(1);
     const auto s = sources_of(m);
@@ -185,7 +185,8 @@ TEST(SoundHeardTest, MatchMusicSlurpAndEndOfMatchSoundsReachTheMix) {
     world.frames(1);
     loopback.render(kFrames * 3);  // OpenAL applies a change over its next mixing periods
     EXPECT_LT(rms(loopback.render(kFrames)), 1e-5f) << "a muted source is silent";
-    for (std::int32_t ManageAudio::*flag : {&ManageAudio::_slurp, &ManageAudio::_myPlayerKilled, &ManageAudio::_myPlayerWon}) {
+    for (std::int32_t ManageAudio::*flag :
+         {&ManageAudio::_slurp, &ManageAudio::_myPlayerKilled, &ManageAudio::_myPlayerWon}) {
         m.*flag = 1;
         world.frames(1);
         EXPECT_GT(rms(loopback.render(kFrames)), 0.002f);

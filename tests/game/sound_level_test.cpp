@@ -21,8 +21,8 @@
 #include "engine/audio_openal/synthesis_gate.hpp"
 #include "game/audio/manage_audio.hpp"
 #include "game/progress/pref_keys.hpp"
-#include "support/match_world.hpp"
 #include "platform/audio.hpp"
+#include "support/match_world.hpp"
 
 namespace ga::test {
 namespace {
@@ -63,7 +63,9 @@ public:
     std::vector<AudioSource*> sources() { return manager().object().get_components<AudioSource>(); }
     void frame() { world_->frames(1); }
     void set_sound(int on) { world_->prefs.set_int(std::string(keys::kEnableSound), on); }
-    std::vector<float> render(double seconds) { return loopback_->render(static_cast<int>(std::ceil(seconds * 44100))); }
+    std::vector<float> render(double seconds) {
+        return loopback_->render(static_cast<int>(std::ceil(seconds * 44100)));
+    }
 
     std::string error;
 
@@ -141,15 +143,41 @@ const EffectCase kEffects[] = {
     {"menu click, quietest", kMenu, &ManageAudio::_buttonPressed, "click", EffectCase::Volume::low, {"menu_music"}},
     {"menu click, loudest", kMenu, &ManageAudio::_buttonPressed, "click", EffectCase::Volume::high, {"menu_music"}},
     {"not enough stars", kMenu, &ManageAudio::_notEnoughStar, "buzz", EffectCase::Volume::game, {"menu_music"}},
-    {"result click, quietest", kMatch, &ManageAudio::_buttonPressed, "click", EffectCase::Volume::low,
+    {"result click, quietest",
+     kMatch,
+     &ManageAudio::_buttonPressed,
+     "click",
+     EffectCase::Volume::low,
      {"match_music", "frenzy_music"}},
-    {"result click, loudest", kMatch, &ManageAudio::_buttonPressed, "click", EffectCase::Volume::high,
+    {"result click, loudest",
+     kMatch,
+     &ManageAudio::_buttonPressed,
+     "click",
+     EffectCase::Volume::high,
      {"match_music", "frenzy_music"}},
-    {"slurp, quietest", kMatch, &ManageAudio::_slurp, "slurp", EffectCase::Volume::low, {"match_music", "frenzy_music"}},
-    {"slurp, loudest", kMatch, &ManageAudio::_slurp, "slurp", EffectCase::Volume::high, {"match_music", "frenzy_music"}},
-    {"player absorbed", kMatch, &ManageAudio::_myPlayerKilled, "sad_fall", EffectCase::Volume::game,
+    {"slurp, quietest",
+     kMatch,
+     &ManageAudio::_slurp,
+     "slurp",
+     EffectCase::Volume::low,
      {"match_music", "frenzy_music"}},
-    {"player won", kMatch, &ManageAudio::_myPlayerWon, "fanfare", EffectCase::Volume::game,
+    {"slurp, loudest",
+     kMatch,
+     &ManageAudio::_slurp,
+     "slurp",
+     EffectCase::Volume::high,
+     {"match_music", "frenzy_music"}},
+    {"player absorbed",
+     kMatch,
+     &ManageAudio::_myPlayerKilled,
+     "sad_fall",
+     EffectCase::Volume::game,
+     {"match_music", "frenzy_music"}},
+    {"player won",
+     kMatch,
+     &ManageAudio::_myPlayerWon,
+     "fanfare",
+     EffectCase::Volume::game,
      {"match_music", "frenzy_music"}},
 };
 
@@ -186,15 +214,19 @@ struct LoudestCase {
 };
 
 const LoudestCase kLoudest[] = {
-    {"match music and every match effect", kMatch,
+    {"match music and every match effect",
+     kMatch,
      {&ManageAudio::_slurp, &ManageAudio::_myPlayerKilled, &ManageAudio::_buttonPressed, &ManageAudio::_myPlayerWon},
      false},
-    {"any-kind music and every match effect", kMatch,
+    {"any-kind music and every match effect",
+     kMatch,
      {&ManageAudio::_anyPlayer, &ManageAudio::_slurp, &ManageAudio::_myPlayerKilled, &ManageAudio::_buttonPressed,
       &ManageAudio::_myPlayerWon},
      false},
-    {"menu music restarted with both menu effects", kMenu,
-     {&ManageAudio::_backgroundSound, &ManageAudio::_buttonPressed, &ManageAudio::_notEnoughStar}, true},
+    {"menu music restarted with both menu effects",
+     kMenu,
+     {&ManageAudio::_backgroundSound, &ManageAudio::_buttonPressed, &ManageAudio::_notEnoughStar},
+     true},
 };
 
 TEST(SoundLevels, TheLoudestFrameNeverReachesFullScale) {
@@ -216,7 +248,8 @@ TEST(SoundLevels, TheLoudestFrameNeverReachesFullScale) {
         float longest = 0.0f;
         for (AudioSource* s : h.sources()) {
             if (s->mute) continue;
-            worst += s->volume * std::pow(10.0, audio::measure_levels(clips().get(s->clip->name)->samples).peak_dbfs / 20.0);
+            worst +=
+                s->volume * std::pow(10.0, audio::measure_levels(clips().get(s->clip->name)->samples).peak_dbfs / 20.0);
             longest = std::max(longest, seconds_of(s->clip) / s->pitch);
         }
         EXPECT_EQ(h.sources().size(), before + c.requests.size()) << c.label << ": a source for each request";

@@ -208,7 +208,7 @@ protected:
         for (std::size_t s = 1; s < 6; ++s) hold_still(w.slot(s));
         w.director().timerMoveRandom = -1.0e6f;
         w.slot(0).set_position({0.0f, 0.0f, 0.0f});  // the open middle of the arena
-        w.frames(60);                                 // the camera catches up
+        w.frames(60);                                // the camera catches up
     }
     MatchWorld w{4};
 };
@@ -239,12 +239,11 @@ TEST_P(SteeringDirectionTest, HoldingTheFingerWalksTheCharacterThatWay) {
 }
 
 const DirectionCase kDirections[] = {
-    {"Right", 0.0f}, {"UpRight", 45.0f},    {"Up", 90.0f},    {"UpLeft", 135.0f},
+    {"Right", 0.0f},  {"UpRight", 45.0f},   {"Up", 90.0f},    {"UpLeft", 135.0f},
     {"Left", 180.0f}, {"DownLeft", 225.0f}, {"Down", 270.0f}, {"DownRight", 315.0f},
 };
 
-INSTANTIATE_TEST_SUITE_P(Steering, SteeringDirectionTest, ::testing::ValuesIn(kDirections),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(Steering, SteeringDirectionTest, ::testing::ValuesIn(kDirections), CaseName{});
 
 }  // namespace
 }  // namespace ga::test

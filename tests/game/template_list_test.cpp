@@ -41,12 +41,14 @@ protected:
         const ListCase& c = GetParam();
         world.registry.add<InstantiatePlayer>();
         // The director tags a character's first two children with its kind.
-        world.add_template(R"({"template": "Body", "root": {"name": "Body", "children": [{"name": "A"}, {"name": "B"}]}})");
+        world.add_template(
+            R"({"template": "Body", "root": {"name": "Body", "children": [{"name": "A"}, {"name": "B"}]}})");
         world.add_template(R"({"template": "Floor", "root": {"name": "Floor"}})");
         world.add_template(R"({"template": "Tool", "root": {"name": "Tool"}})");
-        world.add_scene(std::string(R"({"name": "M", "buildIndex": 1, "objects": [{"name": "Director", "components": [)") +
-                        R"({"type": "InstantiatePlayer", "myPrefabPlayers": )" + c.characters +
-                        R"(, "_arenas": )" + c.arenas + R"(, "_grabbers": )" + c.tools + "}]}]}");
+        world.add_scene(
+            std::string(R"({"name": "M", "buildIndex": 1, "objects": [{"name": "Director", "components": [)") +
+            R"({"type": "InstantiatePlayer", "myPrefabPlayers": )" + c.characters + R"(, "_arenas": )" + c.arenas +
+            R"(, "_grabbers": )" + c.tools + "}]}]}");
         world.start();
     }
     TestWorld world;

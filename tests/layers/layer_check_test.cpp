@@ -24,7 +24,8 @@ struct CheckResult {
 };
 
 CheckResult run_check(const fs::path& root) {
-    const std::string command = std::string("\"") + GA_SOURCE_DIR + "/scripts/check-layers\" \"" + root.string() + "\" 2>&1";
+    const std::string command =
+        std::string("\"") + GA_SOURCE_DIR + "/scripts/check-layers\" \"" + root.string() + "\" 2>&1";
     CheckResult r;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return r;
@@ -39,14 +40,13 @@ struct PlantCase {
     const char* name;
     const char* file;  // under src/
     const char* text;
-    bool breaks;       // the check must fail and name the file
+    bool breaks;  // the check must fail and name the file
 };
 
 class LayerCheckTest : public ::testing::TestWithParam<PlantCase> {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("ga-layers-" + std::to_string(::getpid()) + "-" + GetParam().name);
+        root_ = fs::temp_directory_path() / ("ga-layers-" + std::to_string(::getpid()) + "-" + GetParam().name);
         fs::remove_all(root_);
         // Every layer exists and starts clean.
         for (const char* layer : {"game/match", "platform", "engine/core", "app"}) {
@@ -88,13 +88,13 @@ const PlantCase kPlants[] = {
     {"GameIncludesPlatform", "game/match/grab.cpp", "#include \"platform/physics.hpp\"", false},
     {"GameIncludesGame", "game/match/grab.cpp", "#include \"game/progress/pref_keys.hpp\"", false},
     {"EngineIncludesPlatform", "engine/core/loader.cpp", "#include \"platform/fields.hpp\"", false},
-    {"AppIncludesEverything", "app/main.cpp", "#include \"engine/core/engine.hpp\"\n#include \"game/match/detect_col.hpp\"", false},
+    {"AppIncludesEverything", "app/main.cpp",
+     "#include \"engine/core/engine.hpp\"\n#include \"game/match/detect_col.hpp\"", false},
     {"CommentedOutInclude", "game/match/grab.cpp", "// #include \"engine/core/engine.hpp\"", false},
     {"NameThatOnlyStartsAlike", "game/match/grab.cpp", "#include \"engineering/notes.hpp\"", false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Plants, LayerCheckTest, ::testing::ValuesIn(kPlants),
-                         ga::test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Plants, LayerCheckTest, ::testing::ValuesIn(kPlants), ga::test::CaseName{});
 
 TEST(LayerCheckOnThisTree, EveryIncludeKeepsToItsLayer) {
     const CheckResult r = run_check(GA_SOURCE_DIR);

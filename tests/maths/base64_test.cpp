@@ -58,17 +58,16 @@ class Base64Rejects : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Base64Rejects, MalformedText) { EXPECT_FALSE(base64_decode(GetParam()).has_value()) << GetParam(); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Malformed, Base64Rejects,
-    ::testing::Values(
-        // characters outside the alphabet, including the URL-safe variant's
-        "Zm9v!A==", "Zm9v YmFy", "Zm9v\nYmFy", "Zm-v", "Zm_v", "Zm9\xFF",
-        // lengths that are not a multiple of four
-        "Z", "Zm", "Zm9", "Zm9vY", "Zg=", "Zg===",
-        // padding in the middle, or too much of it
-        "Zg==Zm9v", "Zm8=Zm9v", "====", "Z===", "=Zg=", "Z=g=",
-        // data after padding
-        "Zg=A", "Zm9vYg=A"));
+INSTANTIATE_TEST_SUITE_P(Malformed, Base64Rejects,
+                         ::testing::Values(
+                             // characters outside the alphabet, including the URL-safe variant's
+                             "Zm9v!A==", "Zm9v YmFy", "Zm9v\nYmFy", "Zm-v", "Zm_v", "Zm9\xFF",
+                             // lengths that are not a multiple of four
+                             "Z", "Zm", "Zm9", "Zm9vY", "Zg=", "Zg===",
+                             // padding in the middle, or too much of it
+                             "Zg==Zm9v", "Zm8=Zm9v", "====", "Z===", "=Zg=", "Z=g=",
+                             // data after padding
+                             "Zg=A", "Zm9vYg=A"));
 
 }  // namespace
 }  // namespace ga

@@ -80,15 +80,14 @@ TEST_P(SmoothDampApproach, NeverPassesTheTargetAndSettlesOnIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SmoothDampApproach,
-    ::testing::Values(
-        ApproachCase{"from_rest", {10, 0, 0}, {0, 0, 0}, {}, 0.3f, 1.0f / 60.0f},
-        ApproachCase{"diagonal", {1, 2, -3}, {-4, 5, 6}, {}, 0.5f, 1.0f / 60.0f},
-        ApproachCase{"long_frames", {10, 0, 0}, {0, 0, 0}, {}, 0.1f, 0.25f},
-        ApproachCase{"frames_much_longer_than_smooth_time", {0, 5, 0}, {0, 0, 0}, {}, 0.01f, 1.0f},
-        ApproachCase{"already_heading_in", {10, 0, 0}, {0, 0, 0}, {-5, 0, 0}, 0.3f, 1.0f / 60.0f},
-        ApproachCase{"rushing_in", {1, 0, 0}, {0, 0, 0}, {-500, 0, 0}, 0.3f, 1.0f / 60.0f},
-        ApproachCase{"starting_away", {1, 0, 0}, {0, 0, 0}, {20, 0, 0}, 0.3f, 1.0f / 60.0f},
-        ApproachCase{"far_target", {0, 0, 0}, {1000, 0, -1000}, {}, 1.0f, 1.0f / 30.0f}),
+    ::testing::Values(ApproachCase{"from_rest", {10, 0, 0}, {0, 0, 0}, {}, 0.3f, 1.0f / 60.0f},
+                      ApproachCase{"diagonal", {1, 2, -3}, {-4, 5, 6}, {}, 0.5f, 1.0f / 60.0f},
+                      ApproachCase{"long_frames", {10, 0, 0}, {0, 0, 0}, {}, 0.1f, 0.25f},
+                      ApproachCase{"frames_much_longer_than_smooth_time", {0, 5, 0}, {0, 0, 0}, {}, 0.01f, 1.0f},
+                      ApproachCase{"already_heading_in", {10, 0, 0}, {0, 0, 0}, {-5, 0, 0}, 0.3f, 1.0f / 60.0f},
+                      ApproachCase{"rushing_in", {1, 0, 0}, {0, 0, 0}, {-500, 0, 0}, 0.3f, 1.0f / 60.0f},
+                      ApproachCase{"starting_away", {1, 0, 0}, {0, 0, 0}, {20, 0, 0}, 0.3f, 1.0f / 60.0f},
+                      ApproachCase{"far_target", {0, 0, 0}, {1000, 0, -1000}, {}, 1.0f, 1.0f / 30.0f}),
     ga::test::CaseName{});
 
 TEST(SmoothDamp, AtTheTargetAtRestStaysThere) {

@@ -50,8 +50,7 @@ TEST_P(DrivenIntoEachOther, TouchWithoutOverlapping) {
 INSTANTIATE_TEST_SUITE_P(Radii, DrivenIntoEachOther,
                          ::testing::Values(Pair{"game_size_both_chase", 0.3f, 0.3f, true},
                                            Pair{"game_size_one_chases", 0.3f, 0.3f, false},
-                                           Pair{"unequal", 0.25f, 0.5f, true},
-                                           Pair{"small", 0.15f, 0.2f, true}),
+                                           Pair{"unequal", 0.25f, 0.5f, true}, Pair{"small", 0.15f, 0.2f, true}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // Both sent to the same spot: they meet there side by side.

@@ -64,9 +64,8 @@ struct Variation {
 };
 
 const Variation kVariations[] = {
-    {"VertexOneUlp", [](std::vector<AreaMesh>& m, BakeSettings&) {
-         m[1].vertices[0].x = std::nextafter(m[1].vertices[0].x, 100.0f);
-     }},
+    {"VertexOneUlp",
+     [](std::vector<AreaMesh>& m, BakeSettings&) { m[1].vertices[0].x = std::nextafter(m[1].vertices[0].x, 100.0f); }},
     {"AreaType", [](std::vector<AreaMesh>& m, BakeSettings&) { m[1].area = 1; }},
     {"MeshOrder", [](std::vector<AreaMesh>& m, BakeSettings&) { std::swap(m[0], m[1]); }},
     {"CellSize", [](std::vector<AreaMesh>&, BakeSettings& s) { s.cell_size = 0.2f; }},
@@ -96,8 +95,7 @@ TEST_P(BakeCacheVariation, IsANewBakeThatMatchesAFreshOne) {
     expect_same_walk(walk(changed), walk(fresh));
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, BakeCacheVariation, ::testing::ValuesIn(kVariations),
-                         ga::test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Inputs, BakeCacheVariation, ::testing::ValuesIn(kVariations), ga::test::CaseName{});
 
 TEST(BakeCacheTest, FailedBakesAreNotCached) {
     BakeCache cache;

@@ -26,13 +26,12 @@ TEST_P(BakesEveryFixture, ProducesAMesh) {
     EXPECT_TRUE(error.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, BakesEveryFixture,
-                         ::testing::Combine(::testing::Values(GoodArena{"flat", flat_floor},
-                                                              GoodArena{"box", floor_with_box},
-                                                              GoodArena{"island", floor_with_island},
-                                                              GoodArena{"two_floors", two_floors}),
-                                            kBothPartitions),
-                         CaseAndPartitionName{});
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, BakesEveryFixture,
+    ::testing::Combine(::testing::Values(GoodArena{"flat", flat_floor}, GoodArena{"box", floor_with_box},
+                                         GoodArena{"island", floor_with_island}, GoodArena{"two_floors", two_floors}),
+                       kBothPartitions),
+    CaseAndPartitionName{});
 
 struct BadBake {
     const char* name;
@@ -103,8 +102,7 @@ TEST_P(RejectsBadBake, FailsWithAReasonAndNoMesh) {
     EXPECT_FALSE(world.nearest_point({1.0f, 0.0f, 1.0f}, 5.0f));
 }
 
-INSTANTIATE_TEST_SUITE_P(BadInput, RejectsBadBake, ::testing::ValuesIn(bad_bakes()),
-                         ga::test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(BadInput, RejectsBadBake, ::testing::ValuesIn(bad_bakes()), ga::test::CaseName{});
 
 TEST_F(NavWorldTest, FailedRebakeKeepsTheOldMeshAndAgents) {
     bake(flat_floor());

@@ -35,19 +35,29 @@ std::vector<DestinationCase> destination_cases() {
         {"far_above_the_floor", flat_floor, {3.0f, 400.0f, -4.0f}, ga::Vec3{3.0f, 0.0f, -4.0f}},
         {"under_the_floor", flat_floor, {3.0f, -2.75f, -4.0f}, ga::Vec3{3.0f, 0.0f, -4.0f}},
         {"beyond_the_edge", flat_floor, {kEdge + 30.0f, 0.0f, 1.0f}, ga::Vec3{kEdge, 0.0f, 1.0f}, kEdgeSlack},
-        {"far_beyond_a_corner_high_up", flat_floor, {400.0f, 60.0f, -300.0f}, ga::Vec3{kEdge, 0.0f, -kEdge},
+        {"far_beyond_a_corner_high_up",
+         flat_floor,
+         {400.0f, 60.0f, -300.0f},
+         ga::Vec3{kEdge, 0.0f, -kEdge},
          kEdgeSlack * 1.5f},
-        {"beyond_the_edge_below_it", flat_floor, {-kEdge - 3.0f, -5.0f, 2.0f}, ga::Vec3{-kEdge, 0.0f, 2.0f},
+        {"beyond_the_edge_below_it",
+         flat_floor,
+         {-kEdge - 3.0f, -5.0f, 2.0f},
+         ga::Vec3{-kEdge, 0.0f, 2.0f},
          kEdgeSlack},
-        {"over_an_obstacle_nearest_side", floor_with_box, {0.5f, 3.0f, 0.2f},
-         ga::Vec3{kBoxHalf + kRadius, 0.0f, 0.2f}, kEdgeSlack},
-        {"above_the_bridge", floor_under_a_bridge, {1.0f, 4.0f, 0.0f}, ga::Vec3{1.0f, kBridgeTop, 0.0f},
+        {"over_an_obstacle_nearest_side",
+         floor_with_box,
+         {0.5f, 3.0f, 0.2f},
+         ga::Vec3{kBoxHalf + kRadius, 0.0f, 0.2f},
+         kEdgeSlack},
+        {"above_the_bridge", floor_under_a_bridge, {1.0f, 4.0f, 0.0f}, ga::Vec3{1.0f, kBridgeTop, 0.0f}, kHeightSlack},
+        {"a_hair_under_the_bridge_top",
+         floor_under_a_bridge,
+         {1.0f, kBridgeTop - 0.1f, 0.0f},
+         ga::Vec3{1.0f, kBridgeTop, 0.0f},
          kHeightSlack},
-        {"a_hair_under_the_bridge_top", floor_under_a_bridge, {1.0f, kBridgeTop - 0.1f, 0.0f},
-         ga::Vec3{1.0f, kBridgeTop, 0.0f}, kHeightSlack},
         {"between_the_floor_and_the_bridge", floor_under_a_bridge, {1.0f, 0.9f, 0.0f}, ga::Vec3{1.0f, 0.0f, 0.0f}},
-        {"under_the_floor_below_the_bridge", floor_under_a_bridge, {1.0f, -3.0f, 0.0f},
-         ga::Vec3{1.0f, 0.0f, 0.0f}},
+        {"under_the_floor_below_the_bridge", floor_under_a_bridge, {1.0f, -3.0f, 0.0f}, ga::Vec3{1.0f, 0.0f, 0.0f}},
         {"nan", flat_floor, {nan, 0.0f, 0.0f}, std::nullopt},
         {"infinitely_high", flat_floor, {0.0f, inf, 0.0f}, std::nullopt},
     };
@@ -109,9 +119,7 @@ TEST_F(NavWorldTest, AnEndSentAgainEveryStepIsFollowedAndPendingUntilTheUpdate) 
     EXPECT_LE(ga::distance(world.position(id), {-6.0f, 0.0f, -6.0f}), 0.05f);
 }
 
-TEST_F(NavWorldTest, WithoutAMeshNoTargetNamesAPoint) {
-    EXPECT_FALSE(world.destination_point({0.0f, 0.0f, 0.0f}));
-}
+TEST_F(NavWorldTest, WithoutAMeshNoTargetNamesAPoint) { EXPECT_FALSE(world.destination_point({0.0f, 0.0f, 0.0f})); }
 
 }  // namespace
 }  // namespace ga::nav::test

@@ -69,8 +69,7 @@ inline const auto kBothPartitions = ::testing::Values(RegionPartition::kMonotone
 struct CaseAndPartitionName {
     template <typename Case>
     std::string operator()(const ::testing::TestParamInfo<std::tuple<Case, RegionPartition>>& param_info) const {
-        return std::string(std::get<0>(param_info.param).name) + "_" +
-               partition_name(std::get<1>(param_info.param));
+        return std::string(std::get<0>(param_info.param).name) + "_" + partition_name(std::get<1>(param_info.param));
     }
 };
 
@@ -83,7 +82,8 @@ protected:
 
     // Runs `seconds` of 60 Hz updates, calling `each_frame` after every one;
     // stops early when it returns false.
-    void run(float seconds, const std::function<bool()>& each_frame = [] { return true; }) {
+    void run(
+        float seconds, const std::function<bool()>& each_frame = [] { return true; }) {
         const int frames = static_cast<int>(seconds / kFrame + 0.5f);
         for (int i = 0; i < frames; ++i) {
             world.update(kFrame);

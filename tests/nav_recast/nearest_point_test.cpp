@@ -33,7 +33,12 @@ std::vector<NearestCase> nearest_cases() {
         {"on_floor", flat_floor, {3.0f, 0.0f, -4.0f}, 0.1f, kAllAreas, ga::Vec3{3.0f, 0.0f, -4.0f}},
         {"above_floor", flat_floor, {3.0f, 0.6f, -4.0f}, 1.0f, kAllAreas, ga::Vec3{3.0f, 0.0f, -4.0f}},
         {"too_high_above_floor", flat_floor, {3.0f, 1.5f, -4.0f}, 1.0f, kAllAreas, std::nullopt},
-        {"beside_the_edge", flat_floor, {kEdge + 0.5f, 0.0f, 0.0f}, 1.0f, kAllAreas, ga::Vec3{kEdge, 0.0f, 0.0f},
+        {"beside_the_edge",
+         flat_floor,
+         {kEdge + 0.5f, 0.0f, 0.0f},
+         1.0f,
+         kAllAreas,
+         ga::Vec3{kEdge, 0.0f, 0.0f},
          kEdgeSlack},
         {"negative_distance", flat_floor, {0.0f, 0.0f, 0.0f}, -1.0f, kAllAreas, std::nullopt},
         {"infinite_distance", flat_floor, {0.0f, 0.0f, 0.0f}, inf, kAllAreas, std::nullopt},
@@ -41,14 +46,23 @@ std::vector<NearestCase> nearest_cases() {
         {"empty_mask", flat_floor, {0.0f, 0.0f, 0.0f}, 1.0f, 0u, std::nullopt},
         {"inside_obstacle_small_r", floor_with_box, {0.0f, 0.0f, 0.0f}, 0.5f, kAllAreas, std::nullopt},
         {"top_of_obstacle", floor_with_box, {0.0f, 1.5f, 0.0f}, 0.5f, kAllAreas, std::nullopt},
-        {"inside_obstacle_snaps_to_edge", floor_with_box, {kBoxHalf - 0.5f, 0.0f, 0.0f}, 1.5f, kAllAreas,
-         ga::Vec3{kBoxHalf + kRadius, 0.0f, 0.0f}, kEdgeSlack},
+        {"inside_obstacle_snaps_to_edge",
+         floor_with_box,
+         {kBoxHalf - 0.5f, 0.0f, 0.0f},
+         1.5f,
+         kAllAreas,
+         ga::Vec3{kBoxHalf + kRadius, 0.0f, 0.0f},
+         kEdgeSlack},
         {"island_with_its_bit", floor_with_island, {0.5f, 0.0f, 0.5f}, 0.1f, area1, ga::Vec3{0.5f, 0.0f, 0.5f}},
-        {"island_with_all_bits", floor_with_island, {0.5f, 0.0f, 0.5f}, 0.1f, kAllAreas,
-         ga::Vec3{0.5f, 0.0f, 0.5f}},
+        {"island_with_all_bits", floor_with_island, {0.5f, 0.0f, 0.5f}, 0.1f, kAllAreas, ga::Vec3{0.5f, 0.0f, 0.5f}},
         {"island_excluded_by_mask", floor_with_island, {0.5f, 0.0f, 0.5f}, 0.5f, area0, std::nullopt},
-        {"island_excluded_snaps_off_it", floor_with_island, {kIslandHalf - 0.3f, 0.0f, 0.0f}, 1.0f, area0,
-         ga::Vec3{kIslandHalf, 0.0f, 0.0f}, kEdgeSlack},
+        {"island_excluded_snaps_off_it",
+         floor_with_island,
+         {kIslandHalf - 0.3f, 0.0f, 0.0f},
+         1.0f,
+         area0,
+         ga::Vec3{kIslandHalf, 0.0f, 0.0f},
+         kEdgeSlack},
         {"floor_excluded_by_mask", floor_with_island, {6.0f, 0.0f, 6.0f}, 1.0f, area1, std::nullopt},
         {"gap_between_floors", two_floors, {0.0f, 0.0f, 0.0f}, 1.0f, kAllAreas, std::nullopt},
     };
@@ -72,8 +86,7 @@ TEST_P(NearestPoint, FindsExpectedPointOrNone) {
     EXPECT_LE(ga::distance(*found, c.query), c.max_distance);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NearestPoint, ::testing::ValuesIn(nearest_cases()),
-                         ga::test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Cases, NearestPoint, ::testing::ValuesIn(nearest_cases()), ga::test::CaseName{});
 
 // Off a corner the search box reaches the mesh before the ball does: only
 // the true distance decides.
@@ -116,12 +129,11 @@ TEST_P(ObstacleCarving, LeavesNoFloorUnderTheObstacle) {
 
 INSTANTIATE_TEST_SUITE_P(
     Obstacles, ObstacleCarving,
-    ::testing::Combine(
-        ::testing::Values(Carving{"tall_box", make_box({0, 2.5f, 0}, {2, 2.5f, 2}), {0, 0, 0}},
-                          Carving{"low_box", make_box({0, 0.1f, 0}, {2, 0.1f, 2}), {0, 0, 0}},
-                          Carving{"sunk_box", make_box({0, 0, 0}, {2, 0.5f, 2}), {0, 0, 0}},
-                          Carving{"cylinder", make_cylinder({0, 0, 0}, 2.0f, 1.0f), {0.5f, 0, 0.5f}}),
-        kBothPartitions),
+    ::testing::Combine(::testing::Values(Carving{"tall_box", make_box({0, 2.5f, 0}, {2, 2.5f, 2}), {0, 0, 0}},
+                                         Carving{"low_box", make_box({0, 0.1f, 0}, {2, 0.1f, 2}), {0, 0, 0}},
+                                         Carving{"sunk_box", make_box({0, 0, 0}, {2, 0.5f, 2}), {0, 0, 0}},
+                                         Carving{"cylinder", make_cylinder({0, 0, 0}, 2.0f, 1.0f), {0.5f, 0, 0.5f}}),
+                       kBothPartitions),
     CaseAndPartitionName{});
 
 // A walkable quad laid on an obstacle's top makes a platform.

@@ -79,8 +79,7 @@ const KindCase kKindCases[] = {
     {"StaticBodyVsStaticBody", kStaticBody, kStaticBody, false, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Kinds, BodyKindPairTest, ::testing::ValuesIn(kKindCases),
-                         ga::test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Kinds, BodyKindPairTest, ::testing::ValuesIn(kKindCases), ga::test::CaseName{});
 
 }  // namespace
 }  // namespace ga::physics

@@ -118,8 +118,7 @@ const PairCase kPairCases[] = {
      sphere(0.25f), at(1.2f, 0, 0), false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Shapes, ShapePairTest, ::testing::ValuesIn(kPairCases),
-                         ga::test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Shapes, ShapePairTest, ::testing::ValuesIn(kPairCases), ga::test::CaseName{});
 
 TEST(OverlapQuery, FalseForDisabledUnknownOrSameBody) {
     CollisionWorld world;

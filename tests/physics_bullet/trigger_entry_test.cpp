@@ -17,7 +17,7 @@ using Entries = std::vector<TriggerEntry>;
 // A moving trigger sphere that can be put on or off a moving box.
 class TriggerOnBox : public ::testing::Test {
 protected:
-    static constexpr float kOnBox = 0.6f;   // sphere radius 0.25 overlaps the unit box
+    static constexpr float kOnBox = 0.6f;  // sphere radius 0.25 overlaps the unit box
     static constexpr float kOffBox = 3.0f;
 
     Entries pass() {
@@ -296,9 +296,9 @@ TEST(TriggerPairs, MovingTriggerOverStaticArenaTiles) {
     };
     for (int i = 0; i < 10; ++i) run(0.5f, 1.0f - 0.1f * static_cast<float>(i + 1) + 0.005f);  // lands
     const int landed = step - 1;
-    for (int i = 0; i < 200; ++i) run(0.5f + 0.05f * static_cast<float>(i), 0.0f);            // slides
-    run(10.0f, 1.0f);                                                                         // lifted
-    run(10.0f, 0.0f);                                                                         // put down
+    for (int i = 0; i < 200; ++i) run(0.5f + 0.05f * static_cast<float>(i), 0.0f);  // slides
+    run(10.0f, 1.0f);                                                               // lifted
+    run(10.0f, 0.0f);                                                               // put down
 
     Entries expected;
     for (const BodyId tile : tiles) expected.push_back({trigger, tile});

@@ -35,22 +35,31 @@ const BrokenCase kBroken[] = {
     {"HugeSize", R"({"size": [5000, 10], "shapes": []})", "size[0]: must be from 1 to 1024"},
     {"NoShapes", R"({"size": [8, 8]})", "shapes: missing"},
     {"UnknownTopKey", R"({"size": [8, 8], "shapes": [], "colour": 1})", "colour: unknown field"},
-    {"UnknownShape", R"({"size": [8, 8], "shapes": [{"shape": "blob", "color": "#ffffff"}]})", "shapes[0].shape: \"blob\""},
+    {"UnknownShape", R"({"size": [8, 8], "shapes": [{"shape": "blob", "color": "#ffffff"}]})",
+     "shapes[0].shape: \"blob\""},
     {"MissingRadius", R"({"size": [8, 8], "shapes": [{"shape": "circle", "center": [4, 4], "color": "#ffffff"}]})",
      "shapes[0].radius: missing"},
-    {"NegativeRadius", R"({"size": [8, 8], "shapes": [{"shape": "circle", "center": [4, 4], "radius": -1, "color": "#ffffff"}]})",
+    {"NegativeRadius",
+     R"({"size": [8, 8], "shapes": [{"shape": "circle", "center": [4, 4], "radius": -1, "color": "#ffffff"}]})",
      "shapes[0].radius: must be from 0"},
-    {"BadHexColour", R"({"size": [8, 8], "shapes": [{"shape": "circle", "center": [4, 4], "radius": 1, "color": "#ggg000"}]})",
+    {"BadHexColour",
+     R"({"size": [8, 8], "shapes": [{"shape": "circle", "center": [4, 4], "radius": 1, "color": "#ggg000"}]})",
      "shapes[0].color"},
-    {"ChannelOutOfRange", R"({"size": [8, 8], "shapes": [{"shape": "circle", "center": [4, 4], "radius": 1, "color": [2, 0, 0]}]})",
+    {"ChannelOutOfRange",
+     R"({"size": [8, 8], "shapes": [{"shape": "circle", "center": [4, 4], "radius": 1, "color": [2, 0, 0]}]})",
      "shapes[0].color[0]: must be from 0 to 1"},
-    {"TwoPointPolygon", R"({"size": [8, 8], "shapes": [{"shape": "polygon", "points": [[0, 0], [1, 1]], "color": "#ffffff"}]})",
+    {"TwoPointPolygon",
+     R"({"size": [8, 8], "shapes": [{"shape": "polygon", "points": [[0, 0], [1, 1]], "color": "#ffffff"}]})",
      "shapes[0].points: expected at least three"},
     {"BackwardArc", R"({"size": [8, 8], "shapes": [{"shape": "arc", "center": [4, 4], "radius": 2, "from": 90, "to": 10,
-                      "width": 1, "color": "#ffffff"}]})", "shapes[0].to: must not be less"},
-    {"TypoInShapeKey", R"({"size": [8, 8], "shapes": [{"shape": "circle", "center": [4, 4], "radius": 1, "color": "#ffffff",
-                         "outlin": 2}]})", "shapes[0].outlin: unknown field"},
-    {"NotANumber", R"({"size": [8, 8], "shapes": [{"shape": "rect", "center": [4, "4"], "size": [1, 1], "color": "#ffffff"}]})",
+                      "width": 1, "color": "#ffffff"}]})",
+     "shapes[0].to: must not be less"},
+    {"TypoInShapeKey",
+     R"({"size": [8, 8], "shapes": [{"shape": "circle", "center": [4, 4], "radius": 1, "color": "#ffffff",
+                         "outlin": 2}]})",
+     "shapes[0].outlin: unknown field"},
+    {"NotANumber",
+     R"({"size": [8, 8], "shapes": [{"shape": "rect", "center": [4, "4"], "size": [1, 1], "color": "#ffffff"}]})",
      "shapes[0].center[1]: expected a number"},
 };
 
@@ -65,7 +74,9 @@ TEST(PictureDescriptionTest, ReadsEveryShapeWithItsColoursAndDefaults) {
         {"shape": "rect", "center": [50, 25], "size": [20, 10], "corner": 30, "color": [0, 1, 0], "gradient": "#0000ff",
          "rotate": 45, "outline": 2},
         {"shape": "arc", "center": [50, 25], "radius": 10, "from": -90, "to": 90, "width": 3, "color": "#000000"}
-        ]})"), d, error)) << error;
+        ]})"),
+                              d, error))
+        << error;
     EXPECT_EQ(d.name, "Pic");
     EXPECT_EQ(d.width, 64);
     EXPECT_EQ(d.height, 32);

@@ -18,8 +18,8 @@ constexpr float kPi = std::numbers::pi_v<float>;
 PictureDescription picture(int w, int h, const std::string& shapes_json) {
     PictureDescription d;
     std::string error;
-    const std::string text = R"({"size": [)" + std::to_string(w) + ", " + std::to_string(h) + R"(], "shapes": [)" +
-                             shapes_json + "]}";
+    const std::string text =
+        R"({"size": [)" + std::to_string(w) + ", " + std::to_string(h) + R"(], "shapes": [)" + shapes_json + "]}";
     EXPECT_TRUE(parse_picture("T", nlohmann::json::parse(text), d, error)) << error;
     return d;
 }
@@ -53,27 +53,37 @@ TEST_P(ShapeAreaTest, CoversItsAreaInPixels) {
 
 const AreaCase kAreas[] = {
     {"Circle", R"({"shape": "circle", "center": [100.3, 99.6], "radius": 50, "color": "#ffffff"})", kPi * 2500, 0.002},
-    {"TurnedEllipse", R"({"shape": "ellipse", "center": [100, 100], "radii": [60, 25], "rotate": 30, "color": "#ffffff"})",
-     kPi * 1500, 0.005},
+    {"TurnedEllipse",
+     R"({"shape": "ellipse", "center": [100, 100], "radii": [60, 25], "rotate": 30, "color": "#ffffff"})", kPi * 1500,
+     0.005},
     {"RoundedRect", R"({"shape": "rect", "center": [100, 100], "size": [80, 40], "corner": 10, "color": "#ffffff"})",
      3200 - (4 - kPi) * 100, 0.002},
-    {"TurnedRect", R"({"shape": "rect", "center": [100, 100], "size": [80, 40], "corner": 10, "rotate": 25, "color": "#ffffff"})",
+    {"TurnedRect",
+     R"({"shape": "rect", "center": [100, 100], "size": [80, 40], "corner": 10, "rotate": 25, "color": "#ffffff"})",
      3200 - (4 - kPi) * 100, 0.002},
-    {"Triangle", R"({"shape": "polygon", "points": [[20, 20], [180, 40], [60, 170]], "color": "#ffffff"})", 11600, 0.002},
-    {"TurnedTriangle", R"({"shape": "polygon", "points": [[40, 40], [160, 60], [80, 150]], "rotate": 90, "color": "#ffffff"})",
+    {"Triangle", R"({"shape": "polygon", "points": [[20, 20], [180, 40], [60, 170]], "color": "#ffffff"})", 11600,
+     0.002},
+    {"TurnedTriangle",
+     R"({"shape": "polygon", "points": [[40, 40], [160, 60], [80, 150]], "rotate": 90, "color": "#ffffff"})",
      0.5 * std::abs(120.0 * 110.0 - 40.0 * 20.0), 0.003},
-    {"ConcavePolygon", R"({"shape": "polygon", "points": [[20, 20], [180, 20], [180, 180], [100, 60], [20, 180]], "color": "#ffffff"})",
+    {"ConcavePolygon",
+     R"({"shape": "polygon", "points": [[20, 20], [180, 20], [180, 180], [100, 60], [20, 180]], "color": "#ffffff"})",
      160.0 * 160.0 - 0.5 * 160.0 * 120.0, 0.002},
-    {"Line", R"({"shape": "line", "from": [30, 100], "to": [170, 100], "width": 10, "color": "#ffffff"})", 1400 + kPi * 25, 0.005},
-    {"HalfRing", R"({"shape": "arc", "center": [100, 100], "radius": 60, "from": 0, "to": 180, "width": 8, "color": "#ffffff"})",
+    {"Line", R"({"shape": "line", "from": [30, 100], "to": [170, 100], "width": 10, "color": "#ffffff"})",
+     1400 + kPi * 25, 0.005},
+    {"HalfRing",
+     R"({"shape": "arc", "center": [100, 100], "radius": 60, "from": 0, "to": 180, "width": 8, "color": "#ffffff"})",
      kPi * 60 * 8 + kPi * 16, 0.005},
-    {"FullRing", R"({"shape": "arc", "center": [100, 100], "radius": 60, "from": 0, "to": 360, "width": 8, "color": "#ffffff"})",
+    {"FullRing",
+     R"({"shape": "arc", "center": [100, 100], "radius": 60, "from": 0, "to": 360, "width": 8, "color": "#ffffff"})",
      2 * kPi * 60 * 8, 0.005},
     {"CircleOutline", R"({"shape": "circle", "center": [100, 100], "radius": 50, "outline": 6, "color": "#ffffff"})",
-     kPi * (53 * 53 - 47 * 47), 0.005},
-    {"EllipseOutline", R"({"shape": "ellipse", "center": [100, 100], "radii": [60, 30], "outline": 4, "color": "#ffffff"})",
-     4 * kPi * (270 - std::sqrt(210.0 * 150.0)), 0.015},
-    {"CutByTheEdge", R"({"shape": "circle", "center": [0, 0], "radius": 40, "color": "#ffffff"})", kPi * 1600 / 4, 0.005},
+     kPi*(53 * 53 - 47 * 47), 0.005},
+    {"EllipseOutline",
+     R"({"shape": "ellipse", "center": [100, 100], "radii": [60, 30], "outline": 4, "color": "#ffffff"})",
+     4 * kPi*(270 - std::sqrt(210.0 * 150.0)), 0.015},
+    {"CutByTheEdge", R"({"shape": "circle", "center": [0, 0], "radius": 40, "color": "#ffffff"})", kPi * 1600 / 4,
+     0.005},
     {"HalfTransparent", R"({"shape": "circle", "center": [100, 100], "radius": 50, "color": [1, 1, 1, 0.5]})",
      128.0 / 255.0 * kPi * 2500, 0.002},  // half alpha is stored as 128 of 255
 };
@@ -115,7 +125,8 @@ TEST(PicturePainterTest, ALongThinEllipseHasNoHolesAndNoStrays) {
 }
 
 TEST(PicturePainterTest, TheDescriptionsTopIsTheSpritesLastRow) {
-    const auto rgba = paint_picture(picture(20, 20, R"({"shape": "circle", "center": [10, 3], "radius": 2, "color": "#ffffff"})"));
+    const auto rgba =
+        paint_picture(picture(20, 20, R"({"shape": "circle", "center": [10, 3], "radius": 2, "color": "#ffffff"})"));
     // Row 0 of the sprite is the bottom of the picture.
     EXPECT_EQ(rgba[(static_cast<std::size_t>(19 - 3) * 20 + 10) * 4 + 3], 255);
     EXPECT_EQ(rgba[(static_cast<std::size_t>(3) * 20 + 10) * 4 + 3], 0);
@@ -165,7 +176,8 @@ TEST(PicturePainterTest, AViewScalesTheShapesToTheSize) {
     PictureDescription d;
     std::string error;
     ASSERT_TRUE(parse_picture("T", nlohmann::json::parse(R"({"size": [64, 64], "view": [100, 100], "shapes": [
-        {"shape": "circle", "center": [50, 50], "radius": 25, "color": "#ffffff"}]})"), d, error));
+        {"shape": "circle", "center": [50, 50], "radius": 25, "color": "#ffffff"}]})"),
+                              d, error));
     EXPECT_NEAR(covered_area(paint_picture(d)), kPi * 16 * 16, kPi * 256 * 0.01);
 }
 

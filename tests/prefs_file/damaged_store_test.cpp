@@ -20,8 +20,8 @@
 namespace ga {
 namespace {
 
-using test::KeptLog;
 using prefs_test::TempDir;
+using test::KeptLog;
 
 // A store file as the game would leave it, for the damage to start from.
 std::vector<std::uint8_t> good_store_bytes() {
@@ -133,7 +133,8 @@ TEST(DamagedStoreRepeat, EveryDamagedStartKeepsItsOwnAsideFile) {
     TempDir dir;
     std::vector<std::string> originals;
     for (int run = 0; run < 3; ++run) {
-        const std::vector<std::uint8_t> garbage(10 + static_cast<std::size_t>(run), static_cast<std::uint8_t>('a' + run));
+        const std::vector<std::uint8_t> garbage(10 + static_cast<std::size_t>(run),
+                                                static_cast<std::uint8_t>('a' + run));
         prefs_test::write_bytes(dir / "prefs.dat", garbage);
         originals.push_back(prefs_test::snapshot(dir / "prefs.dat"));
         KeptLog log;
@@ -173,7 +174,8 @@ TEST(DamagedStorePermissions, WhenItCannotBeMovedTheStoreStaysInMemory) {
     const std::vector<std::uint8_t> garbage{'n', 'o', 'p', 'e'};
     prefs_test::write_bytes(dir / "prefs.dat", garbage);
     prefs_test::run_unprivileged(dir.path(), [&] {
-        std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        std::filesystem::permissions(dir.path(),
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         KeptLog log;
         {
             FilePrefsStore store(dir.path(), log);

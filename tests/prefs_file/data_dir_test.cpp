@@ -38,8 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "/home/ada/.local/share/grab-arena"},
                       DataDirCase{"xdg_without_home", "/x/data", nullptr, "/x/data/grab-arena"},
                       DataDirCase{"nothing_usable", nullptr, nullptr, ""},
-                      DataDirCase{"relative_home", nullptr, "home/ada", ""},
-                      DataDirCase{"empty_home", "", "", ""}),
+                      DataDirCase{"relative_home", nullptr, "home/ada", ""}, DataDirCase{"empty_home", "", "", ""}),
     ga::test::CaseName{});
 
 using test_support::ScopedEnv;

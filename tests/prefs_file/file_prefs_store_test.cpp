@@ -25,8 +25,8 @@
 namespace ga {
 namespace {
 
-using test::KeptLog;
 using prefs_test::TempDir;
+using test::KeptLog;
 
 class FileStore : public ::testing::Test {
 protected:
@@ -75,7 +75,8 @@ TEST_P(FileStoreRoundTrip, ValueSurvivesCloseAndReopen) {
     } else {
         EXPECT_EQ(store->kind_of(c.key), Prefs::Kind::text);
         const std::string got = store->get_string(c.key, "<fallback>");
-        EXPECT_TRUE(got == std::get<std::string>(c.value)) << "text changed on the way (" << got.size() << " bytes back)";
+        EXPECT_TRUE(got == std::get<std::string>(c.value))
+            << "text changed on the way (" << got.size() << " bytes back)";
     }
 }
 
@@ -86,16 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"int_minus_one", "MinusOne", -1},
         RoundTripCase{"int_min", "Min", std::numeric_limits<std::int32_t>::min()},
         RoundTripCase{"int_max", "Max", std::numeric_limits<std::int32_t>::max()},
-        RoundTripCase{"text_empty", "Empty", std::string()},
-        RoundTripCase{"text_100_kb", "Big", hundred_kilobytes()},
+        RoundTripCase{"text_empty", "Empty", std::string()}, RoundTripCase{"text_100_kb", "Big", hundred_kilobytes()},
         RoundTripCase{"text_quotes", "Quotes", std::string("\"'`\\\"\\'")},
         RoundTripCase{"text_newlines", "Lines", std::string("one\ntwo\n\nthree\n")},
         RoundTripCase{"text_carriage_returns", "Returns", std::string("a\r\nb\rc\r")},
         RoundTripCase{"text_invalid_utf8", "Broken", std::string("\xFF\xC3\x28\xA0\xA1\xE2\x28\xA1\xF0\x28\x8C\xBC")},
         RoundTripCase{"text_every_byte_but_nul", "Bytes", all_bytes_but_nul()},
         RoundTripCase{"text_looks_like_header", "Header", std::string("GAPREFS\x1A\x01\x00\x00\x00", 12)},
-        RoundTripCase{"key_empty", "", 5},
-        RoundTripCase{"key_odd_bytes", std::string("\xFF\xFE\r\n\t =\"[]"), 6},
+        RoundTripCase{"key_empty", "", 5}, RoundTripCase{"key_odd_bytes", std::string("\xFF\xFE\r\n\t =\"[]"), 6},
         RoundTripCase{"key_invalid_utf8", std::string("\xC3\x28"), std::string("v")},
         RoundTripCase{"key_long", std::string(5000, 'k'), 7}),
     [](const auto& test) { return std::string(test.param.name); });
@@ -112,7 +111,8 @@ TEST_F(FileStore, ManyValuesOfBothKindsSurviveTogether) {
     auto store = open();
     for (int i = 0; i < 300; ++i) {
         ASSERT_EQ(store->get_int("int" + std::to_string(i), 1), i * 1000 - 150000) << i;
-        ASSERT_EQ(store->get_string("text" + std::to_string(i)), std::string(static_cast<std::size_t>(i), 'a' + i % 26));
+        ASSERT_EQ(store->get_string("text" + std::to_string(i)),
+                  std::string(static_cast<std::size_t>(i), 'a' + i % 26));
     }
 }
 
@@ -210,16 +210,16 @@ TEST_P(FileStoreChange, IsSavedAtTheNextFlush) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Writes, FileStoreChange,
-    ::testing::Values(ChangeCase{"other_int", [](Prefs& p) { p.set_int("Coins", 11); }},
-                      ChangeCase{"other_text", [](Prefs& p) { p.set_string("Name", "Bob"); }},
-                      ChangeCase{"text_prefix", [](Prefs& p) { p.set_string("Name", "Ad"); }},
-                      ChangeCase{"int_to_text_of_same_digits", [](Prefs& p) { p.set_string("Coins", "10"); }},
-                      ChangeCase{"text_to_int", [](Prefs& p) { p.set_int("Name", 0); }},
-                      ChangeCase{"new_key", [](Prefs& p) { p.set_int("New", 0); }},
-                      ChangeCase{"new_empty_text", [](Prefs& p) { p.set_string("New", ""); }}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Writes, FileStoreChange,
+                         ::testing::Values(ChangeCase{"other_int", [](Prefs& p) { p.set_int("Coins", 11); }},
+                                           ChangeCase{"other_text", [](Prefs& p) { p.set_string("Name", "Bob"); }},
+                                           ChangeCase{"text_prefix", [](Prefs& p) { p.set_string("Name", "Ad"); }},
+                                           ChangeCase{"int_to_text_of_same_digits",
+                                                      [](Prefs& p) { p.set_string("Coins", "10"); }},
+                                           ChangeCase{"text_to_int", [](Prefs& p) { p.set_int("Name", 0); }},
+                                           ChangeCase{"new_key", [](Prefs& p) { p.set_int("New", 0); }},
+                                           ChangeCase{"new_empty_text", [](Prefs& p) { p.set_string("New", ""); }}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(FileStore, AFrameReplacesTheFileOnceHoweverManyWrites) {
     auto store = open();
@@ -285,8 +285,7 @@ const WriteFaultCase kWriteFaults[] = {
     {prefs_file::WriteStep::rename, "cannot rename"}, {prefs_file::WriteStep::sync_dir, "cannot sync directory"},
 };
 
-class FileStoreWriteFault : public FileStore,
-                            public ::testing::WithParamInterface<std::tuple<WriteFaultCase, int>> {};
+class FileStoreWriteFault : public FileStore, public ::testing::WithParamInterface<std::tuple<WriteFaultCase, int>> {};
 
 // Every step of a replace failing (a full disk, a failing device): one line
 // naming the step, the old file intact and nothing half-written left
@@ -365,7 +364,8 @@ TEST_F(FileStore, ReadOnlyDirectoryFailsQuietlyAfterOneLine) {
     prefs_test::run_unprivileged(dir.path(), [&] {
         KeptLog child_log;
         FilePrefsStore store(dir.path(), child_log);
-        std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        std::filesystem::permissions(dir.path(),
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         for (int frame = 0; frame < 5; ++frame) {
             store.set_int("Coins", 2 + frame);
             store.flush();

@@ -17,8 +17,8 @@
 namespace ga {
 namespace {
 
-using test::KeptLog;
 using prefs_test::TempDir;
+using test::KeptLog;
 
 TEST(StoreLock, ASecondStoreReadsTheSavedValuesButNeverWrites) {
     TempDir dir;

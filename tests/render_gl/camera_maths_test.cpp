@@ -38,8 +38,8 @@ std::vector<CameraCase> camera_cases() {
 // off to every side.
 std::vector<Vec3> points_in_front(const CameraView& c) {
     std::vector<Vec3> out;
-    for (const Vec3 local : {Vec3{0, 0, 5}, Vec3{1.5f, -0.7f, 4}, Vec3{-3, 2, 12}, Vec3{0.2f, 0.1f, 0.5f},
-                             Vec3{-40, -25, 150}}) {
+    for (const Vec3 local :
+         {Vec3{0, 0, 5}, Vec3{1.5f, -0.7f, 4}, Vec3{-3, 2, 12}, Vec3{0.2f, 0.1f, 0.5f}, Vec3{-40, -25, 150}}) {
         out.push_back(rotate(c.rotation, local) + c.position);
     }
     return out;
@@ -96,8 +96,7 @@ TEST_P(CameraMapping, NearAndFarPlanesBoundTheDepthRange) {
     EXPECT_NEAR(ndc_z, 1.0f, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cameras, CameraMapping, ::testing::ValuesIn(camera_cases()),
-                         ga::test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Cameras, CameraMapping, ::testing::ValuesIn(camera_cases()), ga::test::CaseName{});
 
 TEST(CameraConvention, ForwardIsPlusZRightIsPlusXUpIsPlusY) {
     CameraView c;

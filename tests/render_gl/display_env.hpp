@@ -31,11 +31,11 @@ std::string frame_path(const std::string& name);
 }  // namespace ga::test
 
 // In a test body or SetUp: opens the window or skips / fails as above.
-#define GA_OPEN_TEST_WINDOW(window, w, h)                                        \
-    do {                                                                         \
-        ::ga::test::DisplayStatus ga_status_;                                    \
-        if (!::ga::test::open_test_window((window), (w), (h), ga_status_)) {     \
-            if (ga_status_.required) FAIL() << ga_status_.message;               \
-            GTEST_SKIP() << ga_status_.message;                                  \
-        }                                                                        \
+#define GA_OPEN_TEST_WINDOW(window, w, h)                                    \
+    do {                                                                     \
+        ::ga::test::DisplayStatus ga_status_;                                \
+        if (!::ga::test::open_test_window((window), (w), (h), ga_status_)) { \
+            if (ga_status_.required) FAIL() << ga_status_.message;           \
+            GTEST_SKIP() << ga_status_.message;                              \
+        }                                                                    \
     } while (false)

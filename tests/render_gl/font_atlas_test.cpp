@@ -177,7 +177,12 @@ std::vector<FitCase> fit_cases() {
         {"FitsAsItIs", "Ann", 10, 1, "Ann"},
         {"ExactlyTheBoxWide", "WWWWW", 5, 1, "WWWWW"},
         {"TooWideEndsInAnEllipsis", "WWWWWWWWWWWW", 5, 1, ""},
-        {"BadBytesBecomeReplacementCharacters", "A\xFF" "B\xC3", 10, 1, "A\xEF\xBF\xBD" "B\xEF\xBF\xBD"},
+        {"BadBytesBecomeReplacementCharacters",
+         "A\xFF"
+         "B\xC3",
+         10, 1,
+         "A\xEF\xBF\xBD"
+         "B\xEF\xBF\xBD"},
         {"OneLineBoxShowsTheFirstLineAndMarksTheRest", "Ann\nBob", 10, 1, "Ann" + kEllipsis},
         {"TwoLineBox", "Ann\nBob\nCid", 10, 2, "Ann\nBob" + kEllipsis},
         {"EveryLineCutOnItsOwn", "WWWWWWWWWWWW\nAnn", 5, 2, ""},

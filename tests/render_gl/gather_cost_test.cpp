@@ -6,11 +6,11 @@
 #include <new>
 #include <string>
 
+#include "../core/ui_scene.hpp"
 #include "engine/render_gl/scene_gather.hpp"
 #include "platform/scenes.hpp"
 #include "platform/ui.hpp"
 #include "scene_fixture.hpp"
-#include "../core/ui_scene.hpp"
 #include "world_scene.hpp"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "display_env.hpp"
-#include "own_events.hpp"
 #include "engine/window_sdl/sdl_window.hpp"
+#include "own_events.hpp"
 
 namespace ga::platform_sdl {
 namespace {
@@ -212,9 +212,9 @@ TEST_F(InputEventsTest, KeysForQuitScreenshotAndWindowEvents) {
 
 TEST_F(InputEventsTest, OrientationComesFromTheWindowShapeUntilOverridden) {
     EXPECT_EQ(frame().orientation, Orientation::landscape_left);
-    const Orientation cycle[] = {Orientation::portrait,         Orientation::landscape_left,
-                                 Orientation::landscape_right,  Orientation::portrait_upside_down,
-                                 Orientation::face_up,          Orientation::face_down};
+    const Orientation cycle[] = {Orientation::portrait,        Orientation::landscape_left,
+                                 Orientation::landscape_right, Orientation::portrait_upside_down,
+                                 Orientation::face_up,         Orientation::face_down};
     for (Orientation expected : cycle) {
         push_key(SDLK_o);
         EXPECT_EQ(frame().orientation, expected);

@@ -15,10 +15,10 @@
 #include "app/game_instance.hpp"
 #include "app/play_loop.hpp"
 #include "display_env.hpp"
-#include "own_events.hpp"
 #include "engine/headless/null_renderer.hpp"
 #include "engine/render_gl/renderer.hpp"
 #include "game/match/instantiate_player.hpp"
+#include "own_events.hpp"
 #include "platform/camera.hpp"
 #include "platform/rendering.hpp"
 #include "platform/scenes.hpp"
@@ -228,8 +228,8 @@ TEST_F(MatchPlayTest, SteeredMatchShowsTheArenaAndEveryCharacterInViewWithItsToo
     // camera: at least half of them must show.
     const auto seen = [](const std::vector<bool>& v) { return static_cast<int>(std::count(v.begin(), v.end(), true)); };
     EXPECT_GE(seen(body_seen), spots - 1) << in_view.size() << " characters in view on " << spots << " spots";
-    EXPECT_GE(seen(tool_seen), std::max(1, spots / 2)) << in_view.size() << " characters in view on " << spots
-                                                        << " spots";
+    EXPECT_GE(seen(tool_seen), std::max(1, spots / 2))
+        << in_view.size() << " characters in view on " << spots << " spots";
     EXPECT_GE(spots, 3) << "the characters spread over the arena";
 
     // The draw calls stay few, and the headless renderer counts them alike.

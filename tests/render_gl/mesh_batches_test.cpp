@@ -5,9 +5,7 @@
 namespace ga::gfx {
 namespace {
 
-MeshDraw mesh_at(Primitive p, Vec3 position, Color color) {
-    return {p, mat4_trs(position, Quat::identity()), color};
-}
+MeshDraw mesh_at(Primitive p, Vec3 position, Color color) { return {p, mat4_trs(position, Quat::identity()), color}; }
 
 constexpr Color kOpaque{1, 0, 0, 1};
 constexpr Color kGlass{0, 0, 1, 0.5f};
@@ -47,10 +45,9 @@ TEST_F(MeshBatchesTest, OpaqueMeshesShareOneBatchPerPrimitive) {
 
 TEST_F(MeshBatchesTest, BlendedMeshesComeAfterOpaqueFarthestFirst) {
     const std::vector<MeshDraw> meshes{
-        mesh_at(Primitive::box, {0, 0, 3}, kGlass),     // near
-        mesh_at(Primitive::box, {0, 0, 9}, kOpaque),
-        mesh_at(Primitive::sphere, {0, 0, 20}, kGlass),  // far
-        mesh_at(Primitive::box, {0, 0, 7}, kGlass),      // middle
+        mesh_at(Primitive::box, {0, 0, 3}, kGlass),                                                   // near
+        mesh_at(Primitive::box, {0, 0, 9}, kOpaque), mesh_at(Primitive::sphere, {0, 0, 20}, kGlass),  // far
+        mesh_at(Primitive::box, {0, 0, 7}, kGlass),                                                   // middle
     };
     build_mesh_batches(meshes, camera, out);
     ASSERT_EQ(out.batches.size(), 3u) << "opaque box; glass sphere; the two glass boxes, now neighbours";

@@ -104,8 +104,8 @@ TEST_P(ParticleRateTest, SteadyEmissionMakesRateTimesTimeWhateverTheFrameTime) {
     EXPECT_LT(nearest, s.speed * (1.0f / 37.0f) + 1e-4f) << "the newest one left at most one interval ago";
 }
 
-const RateCase kRates[] = {{"At60Fps", 1.0f / 60.0f}, {"At30Fps", 1.0f / 30.0f}, {"TenthSecondFrames", 0.1f},
-                           {"QuarterSecondFrames", 0.25f}};
+const RateCase kRates[] = {
+    {"At60Fps", 1.0f / 60.0f}, {"At30Fps", 1.0f / 30.0f}, {"TenthSecondFrames", 0.1f}, {"QuarterSecondFrames", 0.25f}};
 INSTANTIATE_TEST_SUITE_P(Pool, ParticleRateTest, ::testing::ValuesIn(kRates), test::CaseName{});
 
 TEST(ParticlePoolTest, TheSameSeedGivesTheSameParticlesAndAnotherDiffers) {

@@ -37,8 +37,7 @@ const TickCase kTicks[] = {
     {"StallOfTwoSeconds", microseconds(2000000), FrameClock::kMaxDelta},
 };
 
-INSTANTIATE_TEST_SUITE_P(Play, FrameClockTest, ::testing::ValuesIn(kTicks),
-                         test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Play, FrameClockTest, ::testing::ValuesIn(kTicks), test::CaseName{});
 
 TEST(FrameClockTest, EachTickCountsFromTheLastAndARestartDropsThePausedTime) {
     const FrameClock::TimePoint t0{};

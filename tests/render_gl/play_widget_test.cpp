@@ -8,14 +8,14 @@
 #include <optional>
 #include <string>
 
+#include "../core/ui_scene.hpp"
 #include "app/play_loop.hpp"
 #include "display_env.hpp"
-#include "own_events.hpp"
 #include "engine/render_gl/renderer.hpp"
+#include "own_events.hpp"
 #include "platform/ui.hpp"
 #include "png_image.hpp"
 #include "scene_fixture.hpp"
-#include "../core/ui_scene.hpp"
 
 namespace ga {
 namespace {

@@ -27,9 +27,16 @@ std::vector<PrimitiveCase> primitive_cases() {
         {"cylinder", Primitive::cylinder, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, kPi * 0.25f * 2},
         {"cone", Primitive::cone, {-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}, kPi * 0.25f / 3},
         {"plane", Primitive::plane, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, std::nullopt},
-        {"torus", Primitive::torus, {-0.65f, -0.15f, -0.65f}, {0.65f, 0.15f, 0.65f}, 2 * kPi * kPi * 0.5f * 0.15f * 0.15f},
+        {"torus",
+         Primitive::torus,
+         {-0.65f, -0.15f, -0.65f},
+         {0.65f, 0.15f, 0.65f},
+         2 * kPi * kPi * 0.5f * 0.15f * 0.15f},
         // Two pyramids over a star of ten triangles (outer radius 0.5, inner 0.191).
-        {"star", Primitive::star, {-0.47553f, -0.40451f, -0.5f}, {0.47553f, 0.5f, 0.5f},
+        {"star",
+         Primitive::star,
+         {-0.47553f, -0.40451f, -0.5f},
+         {0.47553f, 0.5f, 0.5f},
          5 * 0.5f * 0.190983f * std::sin(kPi / 5) / 3},
         // A band 0.08 thick whose top averages 0.75 between valleys and points.
         {"crown", Primitive::crown, {-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}, kPi * (0.25f - 0.42f * 0.42f) * 0.75f},

@@ -82,8 +82,8 @@ private:
     int frames_ = 0;
 };
 
-#define EXPECT_PIXEL(image, x, y, expected, tolerance)                                                 \
-    EXPECT_PRED3(near, (image).at((x), (y)), (expected), (tolerance))                                  \
+#define EXPECT_PIXEL(image, x, y, expected, tolerance)                \
+    EXPECT_PRED3(near, (image).at((x), (y)), (expected), (tolerance)) \
         << "pixel (" << (x) << ", " << (y) << ") from the bottom left is " << test::to_string((image).at((x), (y)))
 
 TEST_F(RenderFrameTest, RedBoxInFrontOfTheCameraOnGrey) {
@@ -130,12 +130,12 @@ TEST_P(RenderCameraTest, BoxLandsWhereTheCameraMathsProjectsIt) {
     EXPECT_PIXEL(image, kW - px(s.x), kH - px(s.y), kGreyPx, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cameras, RenderCameraTest,
-    ::testing::Values(CameraCase{"straight", {0, 0, 0}, Quat::identity(), 60},
-                      CameraCase{"overview", {0, 10, -12}, look_rotation(Vec3{0, -10, 12}), 60},
-                      CameraCase{"yawed_and_rolled", {4, 2, 3}, from_euler_degrees({-15, 120, 20}), 45}),
-    ga::test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Cameras, RenderCameraTest,
+                         ::testing::Values(CameraCase{"straight", {0, 0, 0}, Quat::identity(), 60},
+                                           CameraCase{"overview", {0, 10, -12}, look_rotation(Vec3{0, -10, 12}), 60},
+                                           CameraCase{
+                                               "yawed_and_rolled", {4, 2, 3}, from_euler_degrees({-15, 120, 20}), 45}),
+                         ga::test::CaseName{});
 
 TEST_F(RenderFrameTest, DepthTestHidesFartherOpaqueMeshes) {
     add_mesh(Primitive::box, {0, 0, 0}, {0, 1, 0, 1});

@@ -58,7 +58,8 @@ Sprite solid_sprite(std::string name, int w, int h, Color body, Color bottom_row
     for (int y = 0; y < h; ++y) {
         const Color& c = y == 0 ? bottom_row : body;
         for (int x = 0; x < w; ++x) {
-            std::uint8_t* p = &s.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+            std::uint8_t* p =
+                &s.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
             p[0] = static_cast<std::uint8_t>(c.r * 255.0f + 0.5f);
             p[1] = static_cast<std::uint8_t>(c.g * 255.0f + 0.5f);
             p[2] = static_cast<std::uint8_t>(c.b * 255.0f + 0.5f);

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "../core/ui_scene.hpp"
 #include "engine/core/assets.hpp"
 #include "engine/core/component_registry.hpp"
-#include "../core/ui_scene.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/prefs_file/memory_prefs.hpp"
 #include "platform/fields.hpp"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "../core/ui_scene.hpp"
 #include "engine/render_gl/mat4.hpp"
 #include "engine/render_gl/scene_gather.hpp"
 #include "platform/camera.hpp"
@@ -11,7 +12,6 @@
 #include "platform/scenes.hpp"
 #include "platform/ui.hpp"
 #include "scene_fixture.hpp"
-#include "../core/ui_scene.hpp"
 #include "support/case_name.hpp"
 #include "world_scene.hpp"
 
@@ -121,7 +121,8 @@ class MeshNameTest : public ::testing::TestWithParam<MeshNameCase> {};
 TEST_P(MeshNameTest, EachDataNameDrawsItsPrimitive) {
     test::SceneFixture one;
     ASSERT_TRUE(one.add_scene(std::string(R"({"name": "One", "buildIndex": 0, "objects": [
-        {"name": "Thing", "components": [{"type": "Renderer", "mesh": ")") + GetParam().name + R"("}]}]})"));
+        {"name": "Thing", "components": [{"type": "Renderer", "mesh": ")") +
+                              GetParam().name + R"("}]}]})"));
     Scene& s = one.load("One");
     ASSERT_TRUE(one.log.lines.empty()) << one.log.lines[0];
     SceneGatherer gatherer{nullptr, nullptr};
@@ -132,9 +133,9 @@ TEST_P(MeshNameTest, EachDataNameDrawsItsPrimitive) {
 }
 
 const MeshNameCase kMeshNames[] = {
-    {"box", Primitive::box},         {"sphere", Primitive::sphere}, {"capsule", Primitive::capsule},
-    {"cylinder", Primitive::cylinder}, {"cone", Primitive::cone},   {"plane", Primitive::plane},
-    {"torus", Primitive::torus},     {"star", Primitive::star},     {"crown", Primitive::crown},
+    {"box", Primitive::box},           {"sphere", Primitive::sphere}, {"capsule", Primitive::capsule},
+    {"cylinder", Primitive::cylinder}, {"cone", Primitive::cone},     {"plane", Primitive::plane},
+    {"torus", Primitive::torus},       {"star", Primitive::star},     {"crown", Primitive::crown},
 };
 
 INSTANTIATE_TEST_SUITE_P(Gather, MeshNameTest, ::testing::ValuesIn(kMeshNames),
@@ -269,8 +270,7 @@ const LabelCase kLabels[] = {
     {"LeftDoubleScreen", -1, {2560, 1440}, 1080, 80},
 };
 
-INSTANTIATE_TEST_SUITE_P(Gather, UiLabelTest, ::testing::ValuesIn(kLabels),
-                         test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Gather, UiLabelTest, ::testing::ValuesIn(kLabels), test::CaseName{});
 
 TEST_F(UiGatherTest, ChildrenDrawOverParentsAndCanvasesBySortOrder) {
     gatherer.gather(*scene, world.ui(), list);

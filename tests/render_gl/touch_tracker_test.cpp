@@ -62,20 +62,26 @@ std::vector<TouchCase> touch_cases() {
          {{{'p', 1}}, {}, {{'m', 1, 5, 0}}, {{'m', 1, 5, 0}}, {{'r', 1, 6, 0}}, {}},
          {"1:began", "1:stationary", "1:moved", "1:stationary", "1:ended", ""}},
         {"tap_within_one_frame_still_shows_both_phases", {{{'p', 1}, {'r', 1}}, {}, {}}, {"1:began", "1:ended", ""}},
-        {"press_move_release_within_one_frame", {{{'p', 1}, {'m', 1, 3, 3}, {'r', 1, 4, 4}}, {}},
+        {"press_move_release_within_one_frame",
+         {{{'p', 1}, {'m', 1, 3, 3}, {'r', 1, 4, 4}}, {}},
          {"1:began", "1:ended"}},
-        {"second_tap_in_the_frame_of_the_release", {{{'p', 1}}, {{'r', 1}, {'p', 1}}, {}, {}},
+        {"second_tap_in_the_frame_of_the_release",
+         {{{'p', 1}}, {{'r', 1}, {'p', 1}}, {}, {}},
          {"1:began", "1:ended", "1:began", "1:stationary"}},
-        {"fingers_are_independent", {{{'p', 1}}, {{'p', 2}, {'m', 1, 1, 1}}, {{'r', 1}}, {}},
+        {"fingers_are_independent",
+         {{{'p', 1}}, {{'p', 2}, {'m', 1, 1, 1}}, {{'r', 1}}, {}},
          {"1:began", "1:moved 2:began", "1:ended 2:stationary", "2:stationary"}},
         {"motion_and_release_without_press_are_ignored", {{{'m', 1, 2, 2}}, {{'r', 1}}}, {"", ""}},
         {"cancel_then_gone", {{{'p', 7}}, {{'c', 7}}, {}}, {"7:began", "7:cancelled", ""}},
-        {"cancel_all_ends_every_touch", {{{'p', 1}, {'p', 2}}, {{'C'}}, {}},
+        {"cancel_all_ends_every_touch",
+         {{{'p', 1}, {'p', 2}}, {{'C'}}, {}},
          {"1:began 2:began", "1:cancelled 2:cancelled", ""}},
         {"cancel_all_right_after_a_press", {{{'p', -1}, {'C'}}, {}, {}}, {"-1:began", "-1:cancelled", ""}},
-        {"moves_after_a_held_release_do_not_revive", {{{'p', 1}, {'r', 1}, {'m', 1, 9, 9}}, {}},
+        {"moves_after_a_held_release_do_not_revive",
+         {{{'p', 1}, {'r', 1}, {'m', 1, 9, 9}}, {}},
          {"1:began", "1:ended"}},
-        {"press_of_a_touch_already_down_moves_it", {{{'p', 1, 0, 0}}, {{'p', 1, 4, 0}}, {}},
+        {"press_of_a_touch_already_down_moves_it",
+         {{{'p', 1, 0, 0}}, {{'p', 1, 4, 0}}, {}},
          {"1:began", "1:moved", "1:stationary"}},
     };
 }
@@ -92,8 +98,7 @@ TEST_P(TouchPhases, FollowTheScript) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, TouchPhases, ::testing::ValuesIn(touch_cases()),
-                         ga::test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Scripts, TouchPhases, ::testing::ValuesIn(touch_cases()), ga::test::CaseName{});
 
 TEST(TouchTracker, PositionsFollowTheLatestEvent) {
     TouchTracker t;

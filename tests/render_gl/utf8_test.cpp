@@ -22,15 +22,27 @@ std::vector<Utf8Case> utf8_cases() {
         {"empty", "", U""},
         {"ascii", "Grab 5!", U"Grab 5!"},
         {"latin1_two_bytes", "Caf\xC3\xA9 \xC3\x9F", U"Caf\u00E9 \u00DF"},
-        {"three_bytes_euro", "\xE2\x82\xAC" "5", U"\u20AC5"},
+        {"three_bytes_euro",
+         "\xE2\x82\xAC"
+         "5",
+         U"\u20AC5"},
         {"four_bytes_emoji", "\xF0\x9F\x98\x80", U"\U0001F600"},
-        {"stray_continuation", "a\x80" "b", {U'a', kBad, U'b'}},
+        {"stray_continuation",
+         "a\x80"
+         "b",
+         {U'a', kBad, U'b'}},
         {"truncated_at_end", "a\xE2\x82", {U'a', kBad, kBad}},
-        {"interrupted_sequence", "\xE2" "A", {kBad, U'A'}},
+        {"interrupted_sequence",
+         "\xE2"
+         "A",
+         {kBad, U'A'}},
         {"overlong_slash", "\xC0\xAF", {kBad, kBad}},
         {"surrogate", "\xED\xA0\x80", {kBad, kBad, kBad}},
         {"past_unicode", "\xF4\x90\x80\x80", {kBad, kBad, kBad, kBad}},
-        {"invalid_lead", "\xFF" "x", {kBad, U'x'}},
+        {"invalid_lead",
+         "\xFF"
+         "x",
+         {kBad, U'x'}},
     };
 }
 
@@ -41,8 +53,7 @@ TEST_P(Utf8Decoding, GivesCodePointsOrOneReplacementPerBadByte) {
     EXPECT_EQ(std::u32string(got.begin(), got.end()), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, Utf8Decoding, ::testing::ValuesIn(utf8_cases()),
-                         ga::test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Inputs, Utf8Decoding, ::testing::ValuesIn(utf8_cases()), ga::test::CaseName{});
 
 }  // namespace
 }  // namespace ga::gfx

@@ -24,8 +24,7 @@ TEST(SdlWindowTest, OpensWithAGl33CoreContextAndReportsItsDrawableSize) {
     EXPECT_GE(drawable.width, 400);
     EXPECT_GE(drawable.height, 300);
     EXPECT_GE(epoxy_gl_version(), 33);
-    EXPECT_FALSE(epoxy_is_desktop_gl() && epoxy_has_gl_extension("GL_ARB_compatibility"))
-        << "asked for a core profile";
+    EXPECT_FALSE(epoxy_is_desktop_gl() && epoxy_has_gl_extension("GL_ARB_compatibility")) << "asked for a core profile";
     std::string error;
     EXPECT_FALSE(window.open("again", 100, 100, error)) << "one window per object";
     EXPECT_FALSE(error.empty());

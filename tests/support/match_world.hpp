@@ -18,7 +18,9 @@ namespace ga::test {
 class MatchWorld {
 public:
     // `audio` null: the engine's own silent device; `clips` null: no clip sounds.
-    explicit MatchWorld(std::uint64_t seed = 1, audio::Device* audio = nullptr, const audio::ClipStore* clips = nullptr) {
+    // `ads` null: a service that never has an ad.
+    explicit MatchWorld(std::uint64_t seed = 1, audio::Device* audio = nullptr, const audio::ClipStore* clips = nullptr,
+                        std::shared_ptr<AdBackend> ads = {}) {
         register_all_components(registry);
         EngineConfig c;
         c.prefs = &prefs;
@@ -28,6 +30,7 @@ public:
         c.seed = seed;
         c.audio = audio;
         c.clips = clips;
+        c.ads = std::move(ads);
         c.backends = default_backends();
         engine = std::make_unique<Engine>(c);
         FirstRunArrays arrays;

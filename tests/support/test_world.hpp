@@ -62,8 +62,9 @@ public:
         std::string error;
         ASSERT_TRUE(assets.add_template_json("test-template.json", nlohmann::json::parse(json_text), error)) << error;
     }
-    Engine& start(BackendFactory backends = {}) {
+    Engine& start(BackendFactory backends = {}, std::shared_ptr<AdBackend> ads = {}) {
         EngineConfig c;
+        c.ads = std::move(ads);
         c.prefs = &prefs;
         c.log = &log;
         c.registry = &registry;

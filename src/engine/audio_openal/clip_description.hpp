@@ -25,7 +25,7 @@ struct Envelope {
     static constexpr float kMinRelease = 0.002f;
 
     float attack = 0.005f;
-    float decay = 0.1f;    // time to fall (exponentially) to the sustain level
+    float decay = 0.1f;  // time to fall (exponentially) to the sustain level
     float sustain = 0.7f;
     float release = 0.05f;  // after the note's held time, linear-ish fade to 0
 };
@@ -44,7 +44,7 @@ enum class FilterMode { lowpass, highpass, bandpass };
 
 struct Filter {
     FilterMode mode = FilterMode::lowpass;
-    HzCurve cutoff;           // hertz; kept below 0.45 x the sample rate
+    HzCurve cutoff;            // hertz; kept below 0.45 x the sample rate
     float resonance = 0.707f;  // Q, from 0.5 (soft) to 20 (ringing)
 };
 
@@ -68,8 +68,8 @@ struct Tone {
 // One sounding event of an effect or a drum hit.
 struct Layer {
     Tone tone;
-    HzCurve frequency;     // ignored by noise
-    float start = 0.0f;    // seconds after the clip (or drum hit) starts
+    HzCurve frequency;      // ignored by noise
+    float start = 0.0f;     // seconds after the clip (or drum hit) starts
     float duration = 0.1f;  // seconds held before the release begins
 
     float end() const { return start + duration + tone.envelope.release; }
@@ -97,7 +97,7 @@ struct Echo {
 struct Voice {
     std::string name;
     Tone tone;
-    float gate = 0.9f;  // fraction of each note's beats that it is held, (0, 1]
+    float gate = 0.9f;             // fraction of each note's beats that it is held, (0, 1]
     std::vector<NoteEvent> notes;  // one pattern, repeated to fill the piece
     double pattern_beats = 0.0;    // divides the piece's beats
     std::optional<Echo> echo;

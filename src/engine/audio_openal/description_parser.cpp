@@ -207,8 +207,7 @@ Voice parse_voice(const json& value, const std::string& field, double total_beat
     return voice;
 }
 
-DrumInstrument parse_instrument(const json& value, const std::string& field, double step_beats,
-                                double total_beats) {
+DrumInstrument parse_instrument(const json& value, const std::string& field, double step_beats, double total_beats) {
     ObjectReader in(value, field);
     DrumInstrument instrument;
     instrument.name = in.has("name") ? in.text("name") : field;
@@ -233,7 +232,8 @@ Drums parse_drums(const json& value, const std::string& field, double total_beat
     const std::string list_field = in.field("instruments");
     const auto& items = detail::read_array(in.required("instruments"), list_field);
     for (std::size_t i = 0; i < items.size(); ++i) {
-        drums.instruments.push_back(parse_instrument(items[i], index_path(list_field, i), drums.step_beats, total_beats));
+        drums.instruments.push_back(
+            parse_instrument(items[i], index_path(list_field, i), drums.step_beats, total_beats));
     }
     in.finish();
     return drums;

@@ -24,7 +24,7 @@ private:
     long long held_frames_;
     long long release_frames_;
     float sustain_;
-    float decay_factor_;      // per-frame shrink of the level above sustain
+    float decay_factor_;  // per-frame shrink of the level above sustain
     float above_sustain_ = 1.0f;
     float level_ = 0.0f;
     float release_from_ = 0.0f;

@@ -23,8 +23,8 @@ private:
     double scale_;
     double sample_rate_;
     long long frame_ = 0;
-    std::size_t segment_ = 0;      // index of the point the current segment ends at
-    long long segment_end_ = 0;    // first frame past the current segment
+    std::size_t segment_ = 0;    // index of the point the current segment ends at
+    long long segment_end_ = 0;  // first frame past the current segment
     double value_;
     double ratio_ = 1.0;
 };

@@ -6,22 +6,20 @@
 
 namespace ga::audio::detail {
 
-void fail(std::string field, std::string message) {
-    throw FieldError{std::move(field), std::move(message)};
-}
+void fail(std::string field, std::string message) { throw FieldError{std::move(field), std::move(message)}; }
 
 const char* json_type_name(const nlohmann::json& value) {
     switch (value.type()) {
-    case nlohmann::json::value_t::null: return "null";
-    case nlohmann::json::value_t::object: return "an object";
-    case nlohmann::json::value_t::array: return "an array";
-    case nlohmann::json::value_t::string: return "a string";
-    case nlohmann::json::value_t::boolean: return "a boolean";
-    case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned:
-    case nlohmann::json::value_t::number_float: return "a number";
-    case nlohmann::json::value_t::binary: return "binary data";
-    case nlohmann::json::value_t::discarded: break;
+        case nlohmann::json::value_t::null: return "null";
+        case nlohmann::json::value_t::object: return "an object";
+        case nlohmann::json::value_t::array: return "an array";
+        case nlohmann::json::value_t::string: return "a string";
+        case nlohmann::json::value_t::boolean: return "a boolean";
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned:
+        case nlohmann::json::value_t::number_float: return "a number";
+        case nlohmann::json::value_t::binary: return "binary data";
+        case nlohmann::json::value_t::discarded: break;
     }
     return "nothing";
 }
@@ -79,8 +77,7 @@ const nlohmann::json::array_t& read_array(const nlohmann::json& value, const std
     return value.get_ref<const nlohmann::json::array_t&>();
 }
 
-ObjectReader::ObjectReader(const nlohmann::json& value, std::string path)
-    : object_(value), path_(std::move(path)) {
+ObjectReader::ObjectReader(const nlohmann::json& value, std::string path) : object_(value), path_(std::move(path)) {
     if (!object_.is_object()) {
         fail(path_, std::string("expected an object, got ") + json_type_name(object_));
     }
@@ -105,18 +102,14 @@ const nlohmann::json& ObjectReader::required(std::string_view key) {
     return *value;
 }
 
-double ObjectReader::number(std::string_view key, Range range) {
-    return read_number(required(key), field(key), range);
-}
+double ObjectReader::number(std::string_view key, Range range) { return read_number(required(key), field(key), range); }
 
 double ObjectReader::number_or(std::string_view key, double fallback, Range range) {
     const nlohmann::json* value = optional(key);
     return value == nullptr ? fallback : read_number(*value, field(key), range);
 }
 
-int ObjectReader::integer(std::string_view key, Range range) {
-    return read_integer(required(key), field(key), range);
-}
+int ObjectReader::integer(std::string_view key, Range range) { return read_integer(required(key), field(key), range); }
 
 int ObjectReader::integer_or(std::string_view key, int fallback, Range range) {
     const nlohmann::json* value = optional(key);

@@ -37,9 +37,17 @@ std::unique_ptr<LoopbackDevice> LoopbackDevice::open(const LoopbackFormat& forma
     }
     // What is rendered must be the mix itself: no head-related filtering and
     // no limiter reshaping the levels tests measure.
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, channels, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY, format.sample_rate, ALC_HRTF_SOFT, ALC_FALSE,
-                                 ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 channels,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY,
+                                 format.sample_rate,
+                                 ALC_HRTF_SOFT,
+                                 ALC_FALSE,
+                                 ALC_OUTPUT_LIMITER_SOFT,
+                                 ALC_FALSE,
+                                 0};
     ALCcontext* context = alcCreateContext(device, attributes);
     if (context == nullptr) {
         why = "no loopback context (ALC error " + std::to_string(alcGetError(device)) + ")";

@@ -1,7 +1,12 @@
 #include "engine/audio_openal/make_device.hpp"
 
-#include "engine/audio_openal/loopback_device.hpp"
 #include "engine/audio_openal/null_device.hpp"
+#include "engine/audio_openal/openal_device.hpp"
+
+#if __has_include(<AL/alext.h>)
+#include "engine/audio_openal/loopback_device.hpp"
+#define GA_HAVE_LOOPBACK 1
+#endif
 
 #include <string>
 
@@ -11,17 +16,19 @@ std::unique_ptr<Device> make_device(DeviceKind kind, Log& log, const OutputOptio
     std::string why;
     std::unique_ptr<Device> device;
     switch (kind) {
-    case DeviceKind::output:
-        device = OpenAlDevice::open_output(options, why);
-        break;
-    case DeviceKind::loopback: {
-        LoopbackFormat format;
-        format.max_voices = options.max_voices;
-        device = LoopbackDevice::open(format, why);
-        break;
-    }
-    case DeviceKind::silent:
-        return std::make_unique<NullDevice>();
+        case DeviceKind::output: device = OpenAlDevice::open_output(options, why); break;
+        case DeviceKind::loopback: {
+#ifdef GA_HAVE_LOOPBACK
+            LoopbackFormat format;
+            format.max_voices = options.max_voices;
+            device = LoopbackDevice::open(format, why);
+#else
+            // The browser's OpenAL has no loopback extension.
+            why = "this build's OpenAL has no loopback device";
+#endif
+            break;
+        }
+        case DeviceKind::silent: return std::make_unique<NullDevice>();
     }
     if (device == nullptr) {
         log.error("audio: no output device (" + why + "); running silent");

@@ -216,8 +216,7 @@ void OpenAlDevice::set_looping(SourceId id, bool looping) {
     if (SourceTable::Slot* slot = live(id)) {
         slot->state.looping = looping;
         if (slot->voice >= 0) {
-            alSourcei(voices_[static_cast<std::size_t>(slot->voice)].source, AL_LOOPING,
-                      looping ? AL_TRUE : AL_FALSE);
+            alSourcei(voices_[static_cast<std::size_t>(slot->voice)].source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
         }
     }
 }

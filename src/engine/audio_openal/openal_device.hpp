@@ -32,7 +32,7 @@ namespace ga::audio {
 inline constexpr int kDefaultMaxVoices = 64;
 
 struct OutputOptions {
-    std::string device_name;  // empty: the system's default output
+    std::string device_name;             // empty: the system's default output
     int max_voices = kDefaultMaxVoices;  // at least 1
 };
 

@@ -56,23 +56,19 @@ inline float Oscillator::next(double cycles_per_sample) {
         phase_ -= std::floor(phase_);
     }
     switch (wave_) {
-    case Wave::sine:
-        return static_cast<float>(std::sin(2.0 * std::numbers::pi * t));
-    case Wave::saw:
-        return static_cast<float>(2.0 * t - 1.0 - detail::poly_blep(t, dt));
-    case Wave::square: {
-        double value = t < duty_ ? 1.0 : -1.0;
-        value += detail::poly_blep(t, dt);
-        double falling = t + 1.0 - duty_;
-        falling -= std::floor(falling);
-        value -= detail::poly_blep(falling, dt);
-        // A narrow pulse sits off-centre; remove its average so it has no DC.
-        return static_cast<float>(value - (2.0 * duty_ - 1.0));
-    }
-    case Wave::triangle:
-        return static_cast<float>(4.0 * std::fabs(t - 0.5) - 1.0);
-    case Wave::noise:
-        return noise_.range(-1.0f, 1.0f);
+        case Wave::sine: return static_cast<float>(std::sin(2.0 * std::numbers::pi * t));
+        case Wave::saw: return static_cast<float>(2.0 * t - 1.0 - detail::poly_blep(t, dt));
+        case Wave::square: {
+            double value = t < duty_ ? 1.0 : -1.0;
+            value += detail::poly_blep(t, dt);
+            double falling = t + 1.0 - duty_;
+            falling -= std::floor(falling);
+            value -= detail::poly_blep(falling, dt);
+            // A narrow pulse sits off-centre; remove its average so it has no DC.
+            return static_cast<float>(value - (2.0 * duty_ - 1.0));
+        }
+        case Wave::triangle: return static_cast<float>(4.0 * std::fabs(t - 0.5) - 1.0);
+        case Wave::noise: return noise_.range(-1.0f, 1.0f);
     }
     return 0.0f;
 }

@@ -43,9 +43,7 @@ SourceTable::Slot* SourceTable::find(SourceId id) {
     return slot.alive && slot.generation == id.generation ? &slot : nullptr;
 }
 
-const SourceTable::Slot* SourceTable::find(SourceId id) const {
-    return const_cast<SourceTable*>(this)->find(id);
-}
+const SourceTable::Slot* SourceTable::find(SourceId id) const { return const_cast<SourceTable*>(this)->find(id); }
 
 SourceId SourceTable::id_of(std::uint32_t index) const { return SourceId{index, slots_[index].generation}; }
 

@@ -34,9 +34,9 @@ inline float StateVariableFilter::process(float input) {
     ic1_ = 2.0 * v1 - ic1_;
     ic2_ = 2.0 * v2 - ic2_;
     switch (mode_) {
-    case FilterMode::lowpass: return static_cast<float>(v2);
-    case FilterMode::bandpass: return static_cast<float>(v1);
-    case FilterMode::highpass: return static_cast<float>(v0 - k_ * v1 - v2);
+        case FilterMode::lowpass: return static_cast<float>(v2);
+        case FilterMode::bandpass: return static_cast<float>(v1);
+        case FilterMode::highpass: return static_cast<float>(v0 - k_ * v1 - v2);
     }
     return input;
 }

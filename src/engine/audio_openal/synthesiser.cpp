@@ -36,8 +36,8 @@ std::span<float> from(std::vector<float>& buffer, long long frame) {
     return std::span<float>(buffer).subspan(start);
 }
 
-void add_layers(const std::vector<Layer>& layers, long long at_frame, float gain, std::uint64_t seed,
-                int sample_rate, std::vector<float>& out) {
+void add_layers(const std::vector<Layer>& layers, long long at_frame, float gain, std::uint64_t seed, int sample_rate,
+                std::vector<float>& out) {
     for (std::size_t i = 0; i < layers.size(); ++i) {
         const Layer& layer = layers[i];
         ToneNote note;

@@ -8,6 +8,35 @@ namespace ga {
 
 namespace {
 
+struct TooDeep {};
+
+}  // namespace
+
+bool parse_asset_json(std::string_view text, nlohmann::json& out, std::string& error) {
+    // The parser itself keeps its nesting on the heap; the limit is for what
+    // copies and walks the result. The callback sees each opening bracket
+    // at the depth outside it.
+    const auto limit = [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        if ((event == nlohmann::json::parse_event_t::object_start || event == nlohmann::json::parse_event_t::array_start) &&
+            depth >= kMaxAssetNesting)
+            throw TooDeep{};
+        return true;
+    };
+    try {
+        out = nlohmann::json::parse(text, limit);
+    } catch (const TooDeep&) {
+        out = nullptr;
+        error = "arrays and objects nest deeper than " + std::to_string(kMaxAssetNesting) + " levels";
+        return false;
+    } catch (const nlohmann::json::exception& e) {  // also out_of_range, for a number like 1e400
+        error = std::string("bad JSON: ") + e.what();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
 bool read_json(const std::filesystem::path& path, nlohmann::json& out, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -16,10 +45,8 @@ bool read_json(const std::filesystem::path& path, nlohmann::json& out, std::stri
     }
     std::stringstream buf;
     buf << in.rdbuf();
-    try {
-        out = nlohmann::json::parse(buf.str());
-    } catch (const nlohmann::json::exception& e) {  // also out_of_range, for a number like 1e400
-        error = path.string() + ": bad JSON: " + e.what();
+    if (!parse_asset_json(buf.str(), out, error)) {
+        error = path.string() + ": " + error;
         return false;
     }
     return true;

@@ -32,6 +32,13 @@ struct SceneDef {
     nlohmann::json objects;  // array of objects
 };
 
+// Parses the text of a scene or template file. Arrays and objects may nest
+// kMaxAssetNesting deep (the game's own files use 12): copying and building
+// deeper data would recurse past the stack. Returns false and fills `error`
+// (the reason, without the file's name) for bad JSON or deeper nesting.
+inline constexpr int kMaxAssetNesting = 64;
+bool parse_asset_json(std::string_view text, nlohmann::json& out, std::string& error);
+
 class AssetLibrary {
 public:
     // Reads scenes/*.json and templates/**/*.json under `dir`. Returns false

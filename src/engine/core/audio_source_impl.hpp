@@ -27,7 +27,7 @@ private:
     audio::Device& device() const;
     void hand_over_clip();
 
-    audio::SourceId source_;                 // invalid until the first play()
+    audio::SourceId source_;                  // invalid until the first play()
     const AudioClip* device_clip_ = nullptr;  // what the device was last given
     bool playing_ = false;                    // refreshed for dumps
 };

@@ -23,7 +23,9 @@ Scene& Component::scene() const { return state_.object->scene(); }
 
 Services& Component::services() const { return state_.object->scene().services(); }
 
-std::string_view Component::type_name() const { return state_.type ? std::string_view(state_.type->name) : std::string_view{}; }
+std::string_view Component::type_name() const {
+    return state_.type ? std::string_view(state_.type->name) : std::string_view{};
+}
 
 void Component::set_enabled(bool on) {
     if (state_.enabled == on) return;

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "engine/core/json_writer.hpp"
 #include "engine/core/assets.hpp"
+#include "engine/core/json_writer.hpp"
 #include "engine/core/ui_layout.hpp"
 #include "platform/fields.hpp"
 #include "platform/objects.hpp"
@@ -23,19 +23,22 @@ void write_vec(JsonWriter& w, const Vec3& v) { w.begin_array().value(v.x).value(
 
 void write_object_ref(JsonWriter& w, const Object* o) {
     if (o) w.value(o->path());
-    else w.null();
+    else
+        w.null();
 }
 
 void write_handle(JsonWriter& w, const ComponentHandle& h) {
     const Component* c = h.get();
     if (c) w.value(c->object().path() + ":" + std::string(c->type_name()));
-    else w.null();
+    else
+        w.null();
 }
 
 template <class A>
 void write_asset(JsonWriter& w, const A* a) {
     if (a) w.value(a->name);
-    else w.null();
+    else
+        w.null();
 }
 
 class DumpVisitor final : public FieldVisitor {
@@ -47,45 +50,53 @@ public:
             return;
         }
         w_.key(name);
-        std::visit(Overloaded{
-                       [&](std::int32_t* p) { w_.value(*p); },
-                       [&](float* p) { w_.value(*p); },
-                       [&](double* p) { w_.value(*p); },
-                       [&](bool* p) { w_.value(*p); },
-                       [&](std::string* p) { w_.value(std::string_view(*p)); },
-                       [&](EnumField e) {
-                           const std::size_t i = e.get(e.field);
-                           if (i < e.names.size()) w_.value(e.names[i]);
-                           else w_.null();
-                       },
-                       [&](Vec2* p) { w_.begin_array().value(p->x).value(p->y).end_array(); },
-                       [&](Vec3* p) { write_vec(w_, *p); },
-                       [&](Quat* p) { w_.begin_array().value(p->x).value(p->y).value(p->z).value(p->w).end_array(); },
-                       [&](Color* p) { w_.begin_array().value(p->r).value(p->g).value(p->b).value(p->a).end_array(); },
-                       [&](Object** p) { write_object_ref(w_, *p); },
-                       [&](const Template** p) { write_asset(w_, *p); },
-                       [&](const Sprite** p) { write_asset(w_, *p); },
-                       [&](const AudioClip** p) { write_asset(w_, *p); },
-                       [&](HandleField h) { write_handle(w_, *h.handle); },
-                       [&](std::vector<std::int32_t>* p) { array(*p, [&](std::int32_t v) { w_.value(v); }); },
-                       [&](std::vector<float>* p) { array(*p, [&](float v) { w_.value(v); }); },
-                       [&](std::vector<std::string>* p) { array(*p, [&](const std::string& v) { w_.value(std::string_view(v)); }); },
-                       [&](std::vector<Object*>* p) { array(*p, [&](const Object* o) { write_object_ref(w_, o); }); },
-                       [&](std::vector<const Template*>* p) { array(*p, [&](const Template* a) { write_asset(w_, a); }); },
-                       [&](std::vector<const Sprite*>* p) { array(*p, [&](const Sprite* a) { write_asset(w_, a); }); },
-                       [&](std::vector<const AudioClip*>* p) { array(*p, [&](const AudioClip* a) { write_asset(w_, a); }); },
-                       [&](HandleArrayField h) {
-                           w_.begin_array();
-                           for (std::size_t i = 0; i < h.size(h.vec); ++i) write_handle(w_, h.at(h.vec, i));
-                           w_.end_array();
-                       },
-                       [&](SharedArray<std::int32_t>* p) { shared(*p, [&](std::int32_t v) { w_.value(v); }); },
-                       [&](SharedArray<float>* p) { shared(*p, [&](float v) { w_.value(v); }); },
-                       [&](SharedArray<Object*>* p) { shared(*p, [&](const Object* o) { write_object_ref(w_, o); }); },
-                       [&](std::vector<OpArg>* p) { write_arguments(*p); },
-                       [&](std::vector<ButtonCall>*) {},  // written above
-                   },
-                   field);
+        std::visit(
+            Overloaded{
+                [&](std::int32_t* p) { w_.value(*p); },
+                [&](float* p) { w_.value(*p); },
+                [&](double* p) { w_.value(*p); },
+                [&](bool* p) { w_.value(*p); },
+                [&](std::string* p) { w_.value(std::string_view(*p)); },
+                [&](EnumField e) {
+                    const std::size_t i = e.get(e.field);
+                    if (i < e.names.size()) w_.value(e.names[i]);
+                    else
+                        w_.null();
+                },
+                [&](Vec2* p) { w_.begin_array().value(p->x).value(p->y).end_array(); },
+                [&](Vec3* p) { write_vec(w_, *p); },
+                [&](Quat* p) { w_.begin_array().value(p->x).value(p->y).value(p->z).value(p->w).end_array(); },
+                [&](Color* p) { w_.begin_array().value(p->r).value(p->g).value(p->b).value(p->a).end_array(); },
+                [&](Object** p) { write_object_ref(w_, *p); },
+                [&](const Template** p) { write_asset(w_, *p); },
+                [&](const Sprite** p) { write_asset(w_, *p); },
+                [&](const AudioClip** p) { write_asset(w_, *p); },
+                [&](HandleField h) { write_handle(w_, *h.handle); },
+                [&](std::vector<std::int32_t>* p) { array(*p, [&](std::int32_t v) { w_.value(v); }); },
+                [&](std::vector<float>* p) { array(*p, [&](float v) { w_.value(v); }); },
+                [&](std::vector<std::string>* p) {
+                    array(*p, [&](const std::string& v) { w_.value(std::string_view(v)); });
+                },
+                [&](std::vector<Object*>* p) { array(*p, [&](const Object* o) { write_object_ref(w_, o); }); },
+                [&](std::vector<const Template*>* p) { array(*p, [&](const Template* a) { write_asset(w_, a); }); },
+                [&](std::vector<const Sprite*>* p) { array(*p, [&](const Sprite* a) { write_asset(w_, a); }); },
+                [&](std::vector<const AudioClip*>* p) { array(*p, [&](const AudioClip* a) { write_asset(w_, a); }); },
+                [&](HandleArrayField h) {
+                    w_.begin_array();
+                    for (std::size_t i = 0; i < h.size(h.vec); ++i) write_handle(w_, h.at(h.vec, i));
+                    w_.end_array();
+                },
+                [&](SharedArray<std::int32_t>* p) { shared(*p, [&](std::int32_t v) { w_.value(v); }); },
+                [&](SharedArray<float>* p) { shared(*p, [&](float v) { w_.value(v); }); },
+                [&](SharedArray<Object*>* p) { shared(*p, [&](const Object* o) { write_object_ref(w_, o); }); },
+                [&](std::vector<OpArg>* p) { write_arguments(*p); },
+                [&](std::vector<ButtonCall>*) {},  // written above
+                [&](AdHandleField a) {
+                    if (const std::string* id = a.id(a.field)) w_.value(std::string_view(*id));
+                    else w_.null();
+                },
+            },
+            field);
     }
 
 private:

@@ -15,13 +15,19 @@ namespace ga {
 
 namespace {
 
-// An advertising service that never has an ad: every load fails at once.
-class NoAds final : public AdService {
+// An advertising service that never has an ad: no load is ever answered.
+class NoAds final : public AdBackend {
+    static const std::string& none() {
+        static const std::string id = "none";
+        return id;
+    }
     class Banner final : public BannerAd {
+        const std::string& id() const override { return none(); }
         void load() override {}
         void destroy() override {}
     };
     class Interstitial final : public InterstitialAd {
+        const std::string& id() const override { return none(); }
         void on_failed_to_load(AdHandler) override {}
         void on_closed(AdHandler) override {}
         void load() override {}
@@ -30,6 +36,7 @@ class NoAds final : public AdService {
         void destroy() override {}
     };
     class Rewarded final : public RewardedVideoAd {
+        const std::string& id() const override { return none(); }
         void on_failed_to_load(AdHandler) override {}
         void on_rewarded(AdHandler) override {}
         void on_closed(AdHandler) override {}
@@ -46,6 +53,9 @@ public:
         return std::make_shared<Interstitial>();
     }
     RewardedVideoAd& rewarded_video() override { return rewarded_; }
+    void attach(const FrameTime&) override {}
+    void detach() override {}
+    void hand_over_reports() override {}
 
 private:
     AdSettings settings_;
@@ -75,10 +85,8 @@ float played_frame_time(float dt) {
 }  // namespace
 
 Engine::Engine(const EngineConfig& config) : config_(config), random_(config.seed) {
-    if (!config_.ads) {
-        null_ads_ = std::make_unique<NoAds>();
-        config_.ads = null_ads_.get();
-    }
+    if (!config_.ads) config_.ads = std::make_shared<NoAds>();
+    config_.ads->attach(time_);
     if (!config_.audio) {
         own_audio_ = std::make_unique<audio::NullDevice>();
         config_.audio = own_audio_.get();
@@ -87,8 +95,9 @@ Engine::Engine(const EngineConfig& config) : config_(config), random_(config.see
 }
 
 Engine::~Engine() {
-    scene_.reset();
+    scene_.reset();  // the scene's ads go first, then the service lets go of our clock
     prototypes_.reset();
+    config_.ads->detach();
 }
 
 AdService& Engine::ads() { return *config_.ads; }
@@ -167,6 +176,7 @@ void Engine::run_frame(float requested_dt) {
 
         // Advertising reports, then the UI step (typing, touches, clicks),
         // then the per-frame steps.
+        config_.ads->hand_over_reports();
         {
             std::lock_guard<std::mutex> lock(posted_mutex_);
             running_posted_.swap(posted_);

@@ -11,12 +11,12 @@
 
 #include "engine/audio_openal/clip_store.hpp"
 #include "engine/audio_openal/device.hpp"
+#include "engine/core/ad_backend.hpp"
 #include "engine/core/assets.hpp"
 #include "engine/core/backends.hpp"
 #include "engine/core/component_registry.hpp"
 #include "engine/core/frame_probe.hpp"
 #include "engine/core/ui_step.hpp"
-#include "platform/ads.hpp"
 #include "platform/input.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
@@ -29,14 +29,16 @@ class Button;
 class TemplatePrototypes;
 
 struct EngineConfig {
-    Prefs* prefs = nullptr;              // required
-    Log* log = nullptr;                  // required
+    Prefs* prefs = nullptr;                       // required
+    Log* log = nullptr;                           // required
     const ComponentRegistry* registry = nullptr;  // required
     const AssetLibrary* assets = nullptr;         // required
-    AdService* ads = nullptr;            // null: a service that never has an ad
-    audio::Device* audio = nullptr;      // null: a silent device of the engine's own
-    const audio::ClipStore* clips = nullptr;  // the clips sources play; null: none sounds
-    BackendFactory backends;             // null makers: worlds that never touch or move
+    // Owned with whoever else holds it (the game instance, a test); null: a
+    // service that never has an ad.
+    std::shared_ptr<AdBackend> ads;
+    audio::Device* audio = nullptr;               // null: a silent device of the engine's own
+    const audio::ClipStore* clips = nullptr;      // the clips sources play; null: none sounds
+    BackendFactory backends;                      // null makers: worlds that never touch or move
     std::uint64_t seed = 0;
     Vec2 screen{1280.0f, 720.0f};
 };
@@ -56,6 +58,7 @@ public:
     Input& input() override { return input_; }
     SceneManager& scenes() override { return *this; }
     AdService& ads() override;
+    AdBackend& ad_backend() { return *config_.ads; }
     Vec2 screen_size() const override { return config_.screen; }
     void set_screen_size(Vec2 s) { config_.screen = s; }
 
@@ -136,7 +139,6 @@ private:
     Random random_;
     FrameTime time_;
     Input input_;
-    std::unique_ptr<AdService> null_ads_;
     // Declared before the scene, so it outlives the scene's sources.
     std::unique_ptr<audio::Device> own_audio_;
     // Declared before the scene and after the audio device: the prototypes'

@@ -10,18 +10,18 @@ namespace ga {
 // The phases of a frame in the order they end (see platform/frame.hpp).
 // physics_step ends once per fixed step, so zero or more times a frame.
 enum class FramePhase : std::uint8_t {
-    scene_switch,   // a requested scene built and made active (only when one was requested)
-    starts,         // pending start-ups
-    physics_step,   // one fixed step: on_physics_step, trigger detection, on_trigger_enter
-    ui,             // advertising reports, then the UI step (typing, touches, clicks)
-    frame_steps,    // on_frame of every component
+    scene_switch,  // a requested scene built and made active (only when one was requested)
+    starts,        // pending start-ups
+    physics_step,  // one fixed step: on_physics_step, trigger detection, on_trigger_enter
+    ui,            // advertising reports, then the UI step (typing, touches, clicks)
+    frame_steps,   // on_frame of every component
     sequences,
-    crowd,          // navigation agents moved
+    crowd,  // navigation agents moved
     animators,
-    after_frame,    // on_after_frame of every component
+    after_frame,  // on_after_frame of every component
     removals,
-    audio,          // sources synced, the audio backend updated
-    end_of_frame,   // the end-of-frame hook (preferences to disk)
+    audio,         // sources synced, the audio backend updated
+    end_of_frame,  // the end-of-frame hook (preferences to disk)
 };
 
 class FrameProbe {

@@ -37,13 +37,12 @@ void append_collider_triangles(const Collider& c, NavGeometry& g) {
     }
     // Twelve triangles, wound counter-clockwise seen from outside (Recast
     // takes the up-facing ones as floor).
-    static constexpr std::uint32_t kTris[36] = {
-        0, 1, 5, 0, 5, 4,   // -y
-        2, 6, 7, 2, 7, 3,   // +y
-        0, 2, 3, 0, 3, 1,   // -z
-        4, 5, 7, 4, 7, 6,   // +z
-        0, 4, 6, 0, 6, 2,   // -x
-        1, 3, 7, 1, 7, 5};  // +x
+    static constexpr std::uint32_t kTris[36] = {0, 1, 5, 0, 5, 4,   // -y
+                                                2, 6, 7, 2, 7, 3,   // +y
+                                                0, 2, 3, 0, 3, 1,   // -z
+                                                4, 5, 7, 4, 7, 6,   // +z
+                                                0, 4, 6, 0, 6, 2,   // -x
+                                                1, 3, 7, 1, 7, 5};  // +x
     for (std::uint32_t t : kTris) g.indices.push_back(base + t);
 }
 
@@ -53,20 +52,18 @@ const NavMeshArea* area_of(const Object& o) {
     return nullptr;
 }
 
-NavAgentParams params_of(const NavMeshAgent& a) {
-    return NavAgentParams{a.radius, a.height, a.speed, a.acceleration};
-}
+NavAgentParams params_of(const NavMeshAgent& a) { return NavAgentParams{a.radius, a.height, a.speed, a.acceleration}; }
 
 }  // namespace
 
 void NavMeshArea::visit_fields(FieldVisitor& v) { v("area", area); }
 
 void NavMeshSurface::visit_fields(FieldVisitor& v) {
-    v("agentRadius", agentRadius);
-    v("agentHeight", agentHeight);
-    v("maxClimb", maxClimb);
+    v("agentRadius", agentRadius, FieldLimit::non_negative);
+    v("agentHeight", agentHeight, FieldLimit::size);
+    v("maxClimb", maxClimb, FieldLimit::size);
     v("maxSlope", maxSlope);
-    v("cellSize", cellSize);
+    v("cellSize", cellSize, FieldLimit::cell_size);
 }
 
 bool NavMeshSurface::build_navmesh() {
@@ -105,17 +102,17 @@ std::optional<Vec3> nav_nearest_point(Scene& scene, const Vec3& p, float max_dis
 }
 
 void NavMeshAgent::visit_fields(FieldVisitor& v) {
-    v("speed", speed);
-    v("acceleration", acceleration);
-    v("radius", radius);
-    v("height", height);
-    v("angularSpeed", angularSpeed);
+    v("speed", speed, FieldLimit::non_negative);
+    v("acceleration", acceleration, FieldLimit::non_negative);
+    v("radius", radius, FieldLimit::non_negative);
+    v("height", height, FieldLimit::size);
+    v("angularSpeed", angularSpeed, FieldLimit::non_negative);
     v("updateRotation", updateRotation);
 }
 
 void NavMeshAgentImpl::visit_fields(FieldVisitor& v) {
     NavMeshAgent::visit_fields(v);
-    v("destination", destination_);
+    v("destination", destination_, FieldLimit::position);
     v("pathPending", path_pending_);
 }
 

@@ -38,7 +38,7 @@ private:
     // counts from where it was written.
     void catch_up(NavBackend& nav);
 
-    std::int32_t agent_ = -1;   // -1: not in the crowd
+    std::int32_t agent_ = -1;  // -1: not in the crowd
     Vec3 written_position_{};  // where the crowd last put the object
     Vec3 destination_{};
     bool path_pending_ = false;  // mirrored for dumps

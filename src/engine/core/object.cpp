@@ -110,9 +110,7 @@ void Object::set_local_position(const Vec3& p) { local_position_ = p; }
 void Object::set_local_rotation(const Quat& q) { local_rotation_ = q; }
 void Object::set_local_scale(const Vec3& s) { local_scale_ = s; }
 
-Vec3 Object::lossy_scale() const {
-    return parent_ ? scale(parent_->lossy_scale(), local_scale_) : local_scale_;
-}
+Vec3 Object::lossy_scale() const { return parent_ ? scale(parent_->lossy_scale(), local_scale_) : local_scale_; }
 
 Component& Object::add_component_of(TypeId type) {
     auto& scene = *static_cast<SceneImpl*>(scene_);

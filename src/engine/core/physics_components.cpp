@@ -31,10 +31,10 @@ Pose pose_of(const Object& o) {
 
 void Collider::visit_fields(FieldVisitor& v) {
     v("shape", shape);
-    v("center", center);
-    v("size", size);
-    v("radius", radius);
-    v("height", height);
+    v("center", center, FieldLimit::position);
+    v("size", size, FieldLimit::size);
+    v("radius", radius, FieldLimit::non_negative);
+    v("height", height, FieldLimit::size);
     v("direction", direction);
     v("isTrigger", isTrigger);
     v("isStatic", isStatic);

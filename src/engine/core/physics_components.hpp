@@ -53,7 +53,7 @@ private:
     ColliderImpl* by_body(std::int64_t body) const;
 
     std::vector<ColliderImpl*> colliders_;
-    std::vector<ColliderImpl*> body_to_collider_;  // by backend body id
+    std::vector<ColliderImpl*> body_to_collider_;   // by backend body id
     std::vector<CollisionBackend::Entry> entries_;  // reused per step
     std::vector<Component*> trigger_targets_;       // reused per contact
 };

@@ -30,7 +30,7 @@ char* address_of(const FieldRef& ref) {
                 return reinterpret_cast<char*>(r.handle);
             } else if constexpr (std::is_same_v<Ref, HandleArrayField>) {
                 return static_cast<char*>(r.vec);
-            } else if constexpr (std::is_same_v<Ref, EnumField>) {
+            } else if constexpr (std::is_same_v<Ref, EnumField> || std::is_same_v<Ref, AdHandleField>) {
                 return static_cast<char*>(r.field);
             } else {
                 return reinterpret_cast<char*>(r);
@@ -47,7 +47,7 @@ FieldRef moved_by(const FieldRef& ref, std::ptrdiff_t delta) {
                 r.handle = reinterpret_cast<ComponentHandle*>(reinterpret_cast<char*>(r.handle) + delta);
             } else if constexpr (std::is_same_v<Ref, HandleArrayField>) {
                 r.vec = static_cast<char*>(r.vec) + delta;
-            } else if constexpr (std::is_same_v<Ref, EnumField>) {
+            } else if constexpr (std::is_same_v<Ref, EnumField> || std::is_same_v<Ref, AdHandleField>) {
                 r.field = static_cast<char*>(r.field) + delta;
             } else {
                 r = reinterpret_cast<Ref>(reinterpret_cast<char*>(r) + delta);
@@ -214,7 +214,8 @@ Object* TemplatePrototypes::copy(SceneImpl& scene, const Template& t, std::strin
         const std::ptrdiff_t delta = distance(*from.component, *components[k]);
         to_fields.clear();
         if (from.fields == Fields::in_place) {
-            for (std::size_t f = 0; f < from.field_count; ++f) to_fields.push_back(moved_by(p.fields[from.first_field + f], delta));
+            for (std::size_t f = 0; f < from.field_count; ++f)
+                to_fields.push_back(moved_by(p.fields[from.first_field + f], delta));
         } else {
             RefCollector refs(to_fields);
             components[k]->visit_fields(refs);
@@ -223,7 +224,8 @@ Object* TemplatePrototypes::copy(SceneImpl& scene, const Template& t, std::strin
             if (from.fields == Fields::unchecked) {
                 from.fields = Fields::in_place;
                 for (std::size_t f = 0; f < from.field_count; ++f)
-                    if (address_of(to_fields[f]) != address_of(p.fields[from.first_field + f]) + delta) from.fields = Fields::ask;
+                    if (address_of(to_fields[f]) != address_of(p.fields[from.first_field + f]) + delta)
+                        from.fields = Fields::ask;
             }
         }
         for (std::size_t f = 0; f < to_fields.size(); ++f) {
@@ -244,6 +246,8 @@ Object* TemplatePrototypes::copy(SceneImpl& scene, const Template& t, std::strin
                         for (std::size_t i = 0; i < n; ++i) to.at(to.vec, i) = handle_for(in.at(in.vec, i));
                     } else if constexpr (std::is_same_v<Ref, EnumField>) {
                         to.set(to.field, in.get(in.field));
+                    } else if constexpr (std::is_same_v<Ref, AdHandleField>) {
+                        // Set by code only, never in a template: a copy starts with no ad.
                     } else if constexpr (std::is_same_v<Ref, std::vector<Object*>*>) {
                         to->resize(in->size());
                         for (std::size_t i = 0; i < in->size(); ++i) (*to)[i] = object_for((*in)[i]);

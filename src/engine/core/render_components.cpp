@@ -7,8 +7,8 @@ namespace ga {
 void Renderer::visit_fields(FieldVisitor& v) {
     v("mesh", mesh);
     v("color", color);
-    v("meshOffset", meshOffset);
-    v("meshScale", meshScale);
+    v("meshOffset", meshOffset, FieldLimit::position);
+    v("meshScale", meshScale, FieldLimit::scale);
     v("meshRotation", meshRotation);
 }
 
@@ -26,8 +26,8 @@ void ParticleSpray::visit_fields(FieldVisitor& v) {
     v("rate", rate);
     v("burst", burst);
     v("lifetime", lifetime);
-    v("speed", speed);
-    v("size", size);
+    v("speed", speed, FieldLimit::non_negative);
+    v("size", size, FieldLimit::size);
     v("color", color);
     v("gravity", gravity);
     v("radius", radius);

@@ -44,11 +44,15 @@ Object* SceneImpl::find(std::string_view path) const {
     const Object* current = nullptr;
     while (start <= path.size()) {
         const std::size_t slash = path.find('/', start);
-        const std::string_view seg = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        const std::string_view seg =
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         const Object* next = nullptr;
         if (!current) {
             for (const Object* r : roots_)
-                if (r->name() == seg) { next = r; break; }
+                if (r->name() == seg) {
+                    next = r;
+                    break;
+                }
         } else {
             next = current->find_child(seg);
         }

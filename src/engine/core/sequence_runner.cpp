@@ -25,10 +25,8 @@ bool SequenceRunner::due(const Sequence::promise_type& p) const {
     if (clock_.frame <= p.yielded_in_frame) return false;  // never in the frame it yielded
     switch (p.wait) {
         case Sequence::promise_type::Wait::none:
-        case Sequence::promise_type::Wait::next_frame:
-            return true;
-        case Sequence::promise_type::Wait::seconds:
-            return clock_.time + kWaitSlack >= p.wake_at;
+        case Sequence::promise_type::Wait::next_frame: return true;
+        case Sequence::promise_type::Wait::seconds: return clock_.time + kWaitSlack >= p.wake_at;
     }
     return true;
 }
@@ -84,8 +82,8 @@ void SequenceRunner::stop_all() {
 }
 
 std::size_t SequenceRunner::running() const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
-                                                  [](const Entry& e) { return !e.stopped; }));
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.stopped; }));
 }
 
 void SequenceRunner::compact() {

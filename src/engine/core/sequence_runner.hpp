@@ -34,7 +34,7 @@ private:
     struct Entry {
         Sequence::Handle handle;
         const Component* owner;
-        bool stopped = false;   // stop requested; destroyed once it is not executing
+        bool stopped = false;  // stop requested; destroyed once it is not executing
         bool executing = false;
     };
     // Resumes entry i; destroys it if it ended or was stopped meanwhile.

@@ -19,8 +19,8 @@ void UiRect::visit_fields(FieldVisitor& v) {
     v("anchorMin", anchorMin);
     v("anchorMax", anchorMax);
     v("pivot", pivot);
-    v("anchoredPosition", anchoredPosition);
-    v("sizeDelta", sizeDelta);
+    v("anchoredPosition", anchoredPosition, FieldLimit::position);
+    v("sizeDelta", sizeDelta, FieldLimit::size);
 }
 
 void Image::visit_fields(FieldVisitor& v) {
@@ -66,7 +66,7 @@ void Animator::visit_fields(FieldVisitor& v) {
     v("animation", animation);
     v("speed", speed);
     v("amount", amount);
-    v("holdPosition", holdPosition);
+    v("holdPosition", holdPosition, FieldLimit::position);
     v("holdRotation", holdRotation);
 }
 
@@ -139,8 +139,10 @@ void InputField::type_text(std::string_view utf8) {
         std::size_t len = 1;
         const auto lead = static_cast<unsigned char>(utf8[i]);
         if (lead >= 0xF0) len = 4;
-        else if (lead >= 0xE0) len = 3;
-        else if (lead >= 0xC0) len = 2;
+        else if (lead >= 0xE0)
+            len = 3;
+        else if (lead >= 0xC0)
+            len = 2;
         if (i + len > utf8.size()) break;
         if (characterLimit > 0 && code_points(text) >= static_cast<std::size_t>(characterLimit)) break;
         if (lead >= 0x20 && lead != 0x7F) text.append(utf8.substr(i, len));

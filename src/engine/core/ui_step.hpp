@@ -42,9 +42,9 @@ namespace ga {
 
 // One frame's typing, as a keyboard (or a phone's) delivers it.
 struct TypedText {
-    std::string utf8;    // typed text, UTF-8
-    int backspaces = 0;  // key repeats included
-    bool submit = false; // Enter: typing is done
+    std::string utf8;     // typed text, UTF-8
+    int backspaces = 0;   // key repeats included
+    bool submit = false;  // Enter: typing is done
     bool empty() const { return utf8.empty() && backspaces == 0 && !submit; }
     void clear() {
         utf8.clear();

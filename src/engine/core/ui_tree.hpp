@@ -37,9 +37,9 @@ T* enabled_component(const Object& o) {
 
 struct UiElement {
     Object* object = nullptr;
-    UiBox box;                   // drawable pixels, origin bottom left
-    float pixels_per_unit = 1;   // vertical: font sizes in reference units times this
-    std::uint32_t canvas = 0;    // index of its canvas in draw order
+    UiBox box;                  // drawable pixels, origin bottom left
+    float pixels_per_unit = 1;  // vertical: font sizes in reference units times this
+    std::uint32_t canvas = 0;   // index of its canvas in draw order
 };
 
 // What a touch at a point lands on.

@@ -16,8 +16,8 @@ AreaMesh make_floor(float x0, float z0, float x1, float z1, float y, int area) {
 AreaMesh make_box(ga::Vec3 c, ga::Vec3 h, int area) {
     AreaMesh mesh;
     for (int i = 0; i < 8; ++i) {
-        mesh.vertices.push_back({c.x + ((i & 1) ? h.x : -h.x), c.y + ((i & 2) ? h.y : -h.y),
-                                 c.z + ((i & 4) ? h.z : -h.z)});
+        mesh.vertices.push_back(
+            {c.x + ((i & 1) ? h.x : -h.x), c.y + ((i & 2) ? h.y : -h.y), c.z + ((i & 4) ? h.z : -h.z)});
     }
     // Two triangles per face, faces given by their corner bit patterns.
     const std::uint32_t faces[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4},

@@ -14,7 +14,6 @@ AreaMesh make_box(ga::Vec3 centre, ga::Vec3 half_extents, int area = kNotWalkabl
 
 // Closed upright prism with `segments` sides (at least 3) approximating a
 // cylinder standing on `base_centre`. Solid by default.
-AreaMesh make_cylinder(ga::Vec3 base_centre, float radius, float height, int segments = 12,
-                       int area = kNotWalkable);
+AreaMesh make_cylinder(ga::Vec3 base_centre, float radius, float height, int segments = 12, int area = kNotWalkable);
 
 }  // namespace ga::nav

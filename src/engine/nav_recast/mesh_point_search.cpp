@@ -102,8 +102,7 @@ private:
 
 }  // namespace
 
-std::optional<MeshPoint> on_vertical_line(const dtNavMeshQuery& query, const ga::Vec3& p,
-                                          const dtQueryFilter& filter) {
+std::optional<MeshPoint> on_vertical_line(const dtNavMeshQuery& query, const ga::Vec3& p, const dtQueryFilter& filter) {
     const auto bounds = bounds_to_search(query, p);
     if (!bounds) return std::nullopt;
     const MeshBounds& b = *bounds;

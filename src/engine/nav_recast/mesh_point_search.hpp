@@ -27,8 +27,7 @@ struct MeshPoint {
 // floor, or a hair under it, stays on that floor), else the lowest one above
 // it. nullopt when the line crosses no polygon (p lies beside the mesh or
 // over a carved obstacle).
-std::optional<MeshPoint> on_vertical_line(const dtNavMeshQuery& query, const ga::Vec3& p,
-                                          const dtQueryFilter& filter);
+std::optional<MeshPoint> on_vertical_line(const dtNavMeshQuery& query, const ga::Vec3& p, const dtQueryFilter& filter);
 
 // The mesh point nearest to p measured on the ground plane (x and z only),
 // however far; of equally near points the one nearest in height. nullopt

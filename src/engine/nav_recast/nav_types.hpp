@@ -45,13 +45,13 @@ enum class RegionPartition {
 // floor (a tenth of that for floors a whole number of cells above the lowest
 // vertex).
 struct BakeSettings {
-    float cell_size = 0.15f;           // horizontal voxel size; smaller = finer edges, slower bake
-                                       // (0.1 doubles the time); a divisor of agent_radius is best
-    float cell_height = 0.05f;         // vertical voxel size
-    float agent_radius = 0.3f;         // walkable floor keeps this far from walls and obstacles
-    float agent_height = 1.0f;         // headroom needed under overhangs
-    float agent_max_climb = 0.3f;      // tallest step walked up without a ramp
-    float agent_max_slope_deg = 45.0f; // steeper triangles are not floor; [0, 90)
+    float cell_size = 0.15f;            // horizontal voxel size; smaller = finer edges, slower bake
+                                        // (0.1 doubles the time); a divisor of agent_radius is best
+    float cell_height = 0.05f;          // vertical voxel size
+    float agent_radius = 0.3f;          // walkable floor keeps this far from walls and obstacles
+    float agent_height = 1.0f;          // headroom needed under overhangs
+    float agent_max_climb = 0.3f;       // tallest step walked up without a ramp
+    float agent_max_slope_deg = 45.0f;  // steeper triangles are not floor; [0, 90)
     // Monotone keeps a 26 x 26 arena well under 10 ms; paths are string-pulled
     // by the crowd either way, so thin polygons cost little on open arenas.
     RegionPartition partition = RegionPartition::kMonotone;

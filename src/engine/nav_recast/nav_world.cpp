@@ -51,8 +51,7 @@ std::optional<MeshPoint> nearest_on_mesh(const dtNavMeshQuery& query, const ga::
 }
 
 bool is_pending(unsigned char target_state) {
-    return target_state == DT_CROWDAGENT_TARGET_REQUESTING ||
-           target_state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+    return target_state == DT_CROWDAGENT_TARGET_REQUESTING || target_state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
            target_state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
@@ -155,8 +154,8 @@ struct NavWorld::State {
         // leads there. (The crowd would plan the whole path again, and a
         // steering finger asks every physics step.)
         if (dtCrowdAgent* c = editable_crowd_agent(a); c != nullptr && c->targetState == DT_CROWDAGENT_TARGET_VALID &&
-                                                        !c->targetReplan && !c->partial && c->targetRef == hit->ref &&
-                                                        c->corridor.getLastPoly() == hit->ref) {
+                                                       !c->targetReplan && !c->partial && c->targetRef == hit->ref &&
+                                                       c->corridor.getLastPoly() == hit->ref) {
             if (c->corridor.moveTargetPosition(at, query.get(), crowd->getFilter(0))) {
                 dtVcopy(c->targetPos, c->corridor.getTarget());
                 a.target_slid = true;

@@ -62,8 +62,7 @@ public:
     // bits above kMaxAreaType are ignored. nullopt if there is none, if there
     // is no mesh, or for a negative or non-finite distance. Costs about
     // 0.6 us for a distance of 1 unit on a 26 x 26 arena.
-    std::optional<ga::Vec3> nearest_point(ga::Vec3 p, float max_distance,
-                                          std::uint32_t area_mask = kAllAreas) const;
+    std::optional<ga::Vec3> nearest_point(ga::Vec3 p, float max_distance, std::uint32_t area_mask = kAllAreas) const;
 
     // Adds an agent at `position`, snapped onto the mesh. Without a mesh (or
     // with none within kAgentSnapDistance) it waits where it is, never moves

@@ -33,13 +33,13 @@ private:
 
 // Recast's region and contour knobs, in world units so that changing the
 // cell size keeps the meaning.
-constexpr float kMinIslandArea = 1.0f;       // unit^2; smaller isolated floor pieces are dropped
-constexpr float kMergeRegionArea = 6.0f;     // unit^2; regions below this merge into neighbours
-constexpr float kMaxEdgeLength = 12.0f;      // units; long straight edges get split for better paths
+constexpr float kMinIslandArea = 1.0f;           // unit^2; smaller isolated floor pieces are dropped
+constexpr float kMergeRegionArea = 6.0f;         // unit^2; regions below this merge into neighbours
+constexpr float kMaxEdgeLength = 12.0f;          // units; long straight edges get split for better paths
 constexpr float kMaxSimplificationError = 1.3f;  // cells; how far contours may stray from the voxel edge
-constexpr float kDetailSampleCells = 6.0f;   // detail-height sample spacing, in cells
-constexpr float kDetailMaxErrorCells = 1.0f; // detail-height tolerance, in cell heights
-constexpr int kVertsPerPolygon = 6;          // Detour's maximum
+constexpr float kDetailSampleCells = 6.0f;       // detail-height sample spacing, in cells
+constexpr float kDetailMaxErrorCells = 1.0f;     // detail-height tolerance, in cell heights
+constexpr int kVertsPerPolygon = 6;              // Detour's maximum
 
 bool finite(const ga::Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -68,8 +68,8 @@ bool validate_meshes(std::span<const AreaMesh> meshes, std::string& error) {
         const AreaMesh& mesh = meshes[m];
         const std::string where = "bake: mesh " + std::to_string(m) + ": ";
         if (!is_valid_area_type(mesh.area)) {
-            error = where + "area type " + std::to_string(mesh.area) + " is outside -1 .. " +
-                    std::to_string(kMaxAreaType);
+            error =
+                where + "area type " + std::to_string(mesh.area) + " is outside -1 .. " + std::to_string(kMaxAreaType);
             return false;
         }
         if (mesh.indices.size() % 3 != 0) {
@@ -159,9 +159,9 @@ bool rasterise(rcContext& ctx, const AreaMesh& mesh, float walkable_cos, int mer
         scratch.areas.push_back(area);
     }
     return scratch.areas.empty() ||
-           rcRasterizeTriangles(&ctx, scratch.verts.data(), static_cast<int>(mesh.vertices.size()),
-                                scratch.tris.data(), scratch.areas.data(),
-                                static_cast<int>(scratch.areas.size()), heightfield, merge_threshold);
+           rcRasterizeTriangles(&ctx, scratch.verts.data(), static_cast<int>(mesh.vertices.size()), scratch.tris.data(),
+                                scratch.areas.data(), static_cast<int>(scratch.areas.size()), heightfield,
+                                merge_threshold);
 }
 
 // The obstacle's volume, column by column: it is rasterised on its own into
@@ -309,15 +309,15 @@ std::vector<unsigned char> bake_tile(std::span<const AreaMesh> meshes, const Bak
         return {};
     }
     if (cfg.width > kMaxGridCells || cfg.height > kMaxGridCells) {
-        error = "bake: arena of " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) +
-                " cells exceeds " + std::to_string(kMaxGridCells) + " per side; raise cell_size";
+        error = "bake: arena of " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) + " cells exceeds " +
+                std::to_string(kMaxGridCells) + " per side; raise cell_size";
         return {};
     }
 
     ErrorCapture ctx;
     HeightfieldPtr heightfield(rcAllocHeightfield());
-    if (!heightfield || !rcCreateHeightfield(&ctx, *heightfield, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
-                                             cfg.cs, cfg.ch)) {
+    if (!heightfield ||
+        !rcCreateHeightfield(&ctx, *heightfield, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
         error = step_failed("heightfield allocation", ctx);
         return {};
     }
@@ -332,8 +332,7 @@ std::vector<unsigned char> bake_tile(std::span<const AreaMesh> meshes, const Bak
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *heightfield);
 
     CompactHeightfieldPtr compact(rcAllocCompactHeightfield());
-    if (!compact ||
-        !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *heightfield, *compact)) {
+    if (!compact || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *heightfield, *compact)) {
         error = step_failed("compact heightfield", ctx);
         return {};
     }
@@ -342,11 +341,10 @@ std::vector<unsigned char> bake_tile(std::span<const AreaMesh> meshes, const Bak
         error = step_failed("erosion by the agent radius", ctx);
         return {};
     }
-    const bool partitioned =
-        s.partition == RegionPartition::kWatershed
-            ? rcBuildDistanceField(&ctx, *compact) &&
-                  rcBuildRegions(&ctx, *compact, 0, cfg.minRegionArea, cfg.mergeRegionArea)
-            : rcBuildRegionsMonotone(&ctx, *compact, 0, cfg.minRegionArea, cfg.mergeRegionArea);
+    const bool partitioned = s.partition == RegionPartition::kWatershed
+                                 ? rcBuildDistanceField(&ctx, *compact) &&
+                                       rcBuildRegions(&ctx, *compact, 0, cfg.minRegionArea, cfg.mergeRegionArea)
+                                 : rcBuildRegionsMonotone(&ctx, *compact, 0, cfg.minRegionArea, cfg.mergeRegionArea);
     if (!partitioned) {
         error = step_failed("region partitioning", ctx);
         return {};

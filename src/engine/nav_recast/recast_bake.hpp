@@ -24,7 +24,8 @@ NavMeshPtr bake_navmesh(std::span<const AreaMesh> meshes, const BakeSettings& se
 // tile data Detour made (the same bytes for the same inputs), or nothing
 // with a reason in `error`; load_tile makes a navmesh from a copy of such
 // data, or nullptr with a reason.
-std::vector<unsigned char> bake_tile(std::span<const AreaMesh> meshes, const BakeSettings& settings, std::string& error);
+std::vector<unsigned char> bake_tile(std::span<const AreaMesh> meshes, const BakeSettings& settings,
+                                     std::string& error);
 NavMeshPtr load_tile(std::span<const unsigned char> tile, std::string& error);
 
 }  // namespace ga::nav::detail

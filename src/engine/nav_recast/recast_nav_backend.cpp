@@ -20,7 +20,8 @@ public:
     bool bake(std::span<const NavGeometry> meshes, const NavBakeSettings& s, std::string& error) override {
         std::vector<nav::AreaMesh> in;
         in.reserve(meshes.size());
-        for (const NavGeometry& g : meshes) in.push_back(nav::AreaMesh{g.vertices, g.indices, g.area < 0 ? nav::kNotWalkable : g.area});
+        for (const NavGeometry& g : meshes)
+            in.push_back(nav::AreaMesh{g.vertices, g.indices, g.area < 0 ? nav::kNotWalkable : g.area});
         nav::BakeSettings b;
         b.cell_size = s.cell_size;
         b.cell_height = s.cell_height;

@@ -16,9 +16,7 @@ ga::Vec3 absolute(const ga::Vec3& v) { return {std::fabs(v.x), std::fabs(v.y), s
 int axis_of(const Shape& shape) { return std::clamp(shape.direction, 0, 2); }
 
 // Largest scale of the two axes across `axis`: what a round cross-section grows by.
-float across_scale(const ga::Vec3& scale, int axis) {
-    return std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
-}
+float across_scale(const ga::Vec3& scale, int axis) { return std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]); }
 
 std::unique_ptr<btConvexShape> make_capsule(float radius, float total_height, int axis) {
     // Bullet measures a capsule by the distance between its cap centres.
@@ -48,8 +46,7 @@ std::unique_ptr<btConvexShape> make_bullet_shape(const Shape& shape, const ga::V
     const float radius = std::fabs(shape.radius);
     const float height = std::fabs(shape.height);
     switch (shape.kind) {
-        case ShapeKind::sphere:
-            return std::make_unique<btSphereShape>(radius * std::max({s.x, s.y, s.z}));
+        case ShapeKind::sphere: return std::make_unique<btSphereShape>(radius * std::max({s.x, s.y, s.z}));
         case ShapeKind::capsule: {
             const int axis = axis_of(shape);
             return make_capsule(radius * across_scale(s, axis), height * s[axis], axis);
@@ -58,8 +55,7 @@ std::unique_ptr<btConvexShape> make_bullet_shape(const Shape& shape, const ga::V
             const int axis = axis_of(shape);
             return make_cone(radius * across_scale(s, axis), height * s[axis], axis);
         }
-        case ShapeKind::box:
-            break;
+        case ShapeKind::box: break;
     }
     const ga::Vec3 half = ga::scale(absolute(shape.size), s) * 0.5f;
     auto box = std::make_unique<btBoxShape>(btVector3(half.x, half.y, half.z));
@@ -76,8 +72,8 @@ btTransform shape_transform(const Shape& shape, const Pose& pose) {
     // normalising first; its columns then place the scaled centre offset.
     const btMatrix3x3 basis(rotation);
     const ga::Vec3 offset = ga::scale(shape.center, pose.scale);
-    const btVector3 origin = btVector3(pose.position.x, pose.position.y, pose.position.z) +
-                             basis * btVector3(offset.x, offset.y, offset.z);
+    const btVector3 origin =
+        btVector3(pose.position.x, pose.position.y, pose.position.z) + basis * btVector3(offset.x, offset.y, offset.z);
     return btTransform(basis, origin);
 }
 

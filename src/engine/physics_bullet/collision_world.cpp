@@ -43,8 +43,8 @@ constexpr btScalar kAabbPad = btScalar(0.005);
 constexpr btScalar kMovingPad = btScalar(0.2);
 
 bool box_covers(const btVector3& outer_lo, const btVector3& outer_hi, const btVector3& lo, const btVector3& hi) {
-    return outer_lo.x() <= lo.x() && outer_lo.y() <= lo.y() && outer_lo.z() <= lo.z() &&
-           hi.x() <= outer_hi.x() && hi.y() <= outer_hi.y() && hi.z() <= outer_hi.z();
+    return outer_lo.x() <= lo.x() && outer_lo.y() <= lo.y() && outer_lo.z() <= lo.z() && hi.x() <= outer_hi.x() &&
+           hi.y() <= outer_hi.y() && hi.z() <= outer_hi.z();
 }
 
 btDefaultCollisionConstructionInfo small_pools() {
@@ -85,8 +85,8 @@ struct CollisionWorld::Impl {
     // and keeps stale pairs around; a step took 1.7 to 2.5 times as long
     // with it in the arena benchmark.
     std::unique_ptr<bt32BitAxisSweep3> make_broadphase() const {
-        return std::make_unique<bt32BitAxisSweep3>(to_bt(limits.min), to_bt(limits.max), capacity,
-                                                   nullptr, /*disableRaycastAccelerator=*/true);
+        return std::make_unique<bt32BitAxisSweep3>(to_bt(limits.min), to_bt(limits.max), capacity, nullptr,
+                                                   /*disableRaycastAccelerator=*/true);
     }
 
     Body* find(BodyId id) const {
@@ -111,10 +111,10 @@ struct CollisionWorld::Impl {
 
     void create_proxy(Body& body) {
         refresh_broadphase_box(body, true);
-        body.object.setBroadphaseHandle(broadphase->createProxy(
-            body.broadphase_lo, body.broadphase_hi, body.bullet_shape->getShapeType(), &body.object,
-            detail::filter_group(body.is_trigger, body.is_static),
-            detail::filter_mask(body.is_trigger, body.is_static), &dispatcher));
+        body.object.setBroadphaseHandle(
+            broadphase->createProxy(body.broadphase_lo, body.broadphase_hi, body.bullet_shape->getShapeType(),
+                                    &body.object, detail::filter_group(body.is_trigger, body.is_static),
+                                    detail::filter_mask(body.is_trigger, body.is_static), &dispatcher));
     }
 
     void remove_proxy(Body& body) {
@@ -155,8 +155,7 @@ struct CollisionWorld::Impl {
     void place(Body& body) {
         body.object.setWorldTransform(detail::shape_transform(body.shape, body.pose));
         if (!body.enabled || !refresh_broadphase_box(body, false)) return;
-        broadphase->setAabb(body.object.getBroadphaseHandle(), body.broadphase_lo, body.broadphase_hi,
-                            &dispatcher);
+        broadphase->setAabb(body.object.getBroadphaseHandle(), body.broadphase_lo, body.broadphase_hi, &dispatcher);
     }
 
     void rebuild_shape(Body& body) {
@@ -165,8 +164,7 @@ struct CollisionWorld::Impl {
         body.object.setCollisionShape(body.bullet_shape.get());
         // Cached algorithms were made for the old shape.
         if (body.enabled) {
-            broadphase->getOverlappingPairCache()->cleanProxyFromPairs(body.object.getBroadphaseHandle(),
-                                                                       &dispatcher);
+            broadphase->getOverlappingPairCache()->cleanProxyFromPairs(body.object.getBroadphaseHandle(), &dispatcher);
         }
     }
 

@@ -31,14 +31,14 @@ enum class ShapeKind { box, sphere, capsule, cone };
 // taken as absolute values; a zero size gives a flat or point-like shape.
 struct Shape {
     ShapeKind kind = ShapeKind::box;
-    ga::Vec3 center{};        // offset from the body's origin, before scale
-    ga::Vec3 size{1, 1, 1};   // box only: full edge lengths along x, y, z
-    float radius = 0.5f;      // sphere, capsule; cone: radius of the base
-    float height = 2.0f;      // capsule: total height including both caps
-                              // (never less than one sphere); cone: apex to base
-    int direction = 1;        // capsule and cone axis: 0 x, 1 y, 2 z (others are
-                              // clamped); the cone's apex points to +axis and
-                              // its centre is at mid-height
+    ga::Vec3 center{};       // offset from the body's origin, before scale
+    ga::Vec3 size{1, 1, 1};  // box only: full edge lengths along x, y, z
+    float radius = 0.5f;     // sphere, capsule; cone: radius of the base
+    float height = 2.0f;     // capsule: total height including both caps
+                             // (never less than one sphere); cone: apex to base
+    int direction = 1;       // capsule and cone axis: 0 x, 1 y, 2 z (others are
+                             // clamped); the cone's apex points to +axis and
+                             // its centre is at mid-height
 };
 
 // Where a body is in the world. `rotation` need not be exactly unit length

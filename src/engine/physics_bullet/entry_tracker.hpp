@@ -34,9 +34,7 @@ public:
 
 private:
     // Trigger id in the high half: sorting the keys sorts the entries.
-    static std::uint64_t key(BodyId trigger, BodyId other) {
-        return (std::uint64_t{trigger} << 32) | other;
-    }
+    static std::uint64_t key(BodyId trigger, BodyId other) { return (std::uint64_t{trigger} << 32) | other; }
 
     std::vector<std::uint64_t> previous_;  // sorted, unique
     std::vector<std::uint64_t> current_;   // unsorted while a pass runs

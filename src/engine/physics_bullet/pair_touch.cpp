@@ -20,8 +20,8 @@ PairTouch::PairTouch(const btCollisionAlgorithmConstructionInfo& info, btCollisi
 
 PairTouch::~PairTouch() { destroy_algorithm(*m_dispatcher, algorithm_); }
 
-bool PairTouch::touching(const btCollisionObject& a, const Pose& pose_a, const btCollisionObject& b,
-                         const Pose& pose_b, const btDispatcherInfo& info) {
+bool PairTouch::touching(const btCollisionObject& a, const Pose& pose_a, const btCollisionObject& b, const Pose& pose_b,
+                         const btDispatcherInfo& info) {
     const bool shared = pose_a == pose_b;
     if (shared && has_shared_answer_) return shared_answer_;
     const bool touch = detail::touching(*algorithm_, a, b, info);
@@ -37,13 +37,11 @@ void PairTouch::processCollision(const btCollisionObjectWrapper* a, const btColl
     algorithm_->processCollision(a, b, info, result);
 }
 
-btScalar PairTouch::calculateTimeOfImpact(btCollisionObject* a, btCollisionObject* b,
-                                          const btDispatcherInfo& info, btManifoldResult* result) {
+btScalar PairTouch::calculateTimeOfImpact(btCollisionObject* a, btCollisionObject* b, const btDispatcherInfo& info,
+                                          btManifoldResult* result) {
     return algorithm_->calculateTimeOfImpact(a, b, info, result);
 }
 
-void PairTouch::getAllContactManifolds(btManifoldArray& manifolds) {
-    algorithm_->getAllContactManifolds(manifolds);
-}
+void PairTouch::getAllContactManifolds(btManifoldArray& manifolds) { algorithm_->getAllContactManifolds(manifolds); }
 
 }  // namespace ga::physics::detail

@@ -22,15 +22,14 @@ namespace ga::physics::detail {
 class PairTouch final : public btCollisionAlgorithm {
 public:
     // Null only if Bullet has no algorithm for these shape types.
-    static PairTouch* create(btDispatcher& dispatcher, const btCollisionObject& a,
-                             const btCollisionObject& b);
+    static PairTouch* create(btDispatcher& dispatcher, const btCollisionObject& a, const btCollisionObject& b);
     ~PairTouch() override;
 
     // The answer for the current transforms. `pose_a` and `pose_b` are the
     // poses the two bodies were last given; a and b come in the order the
     // pair was created with.
-    bool touching(const btCollisionObject& a, const Pose& pose_a, const btCollisionObject& b,
-                  const Pose& pose_b, const btDispatcherInfo& info);
+    bool touching(const btCollisionObject& a, const Pose& pose_a, const btCollisionObject& b, const Pose& pose_b,
+                  const btDispatcherInfo& info);
 
     // btCollisionAlgorithm, forwarded to Bullet's algorithm.
     void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,

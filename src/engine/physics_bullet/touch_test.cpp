@@ -11,13 +11,11 @@ btCollisionObjectWrapper wrap(const btCollisionObject& object) {
 
 }  // namespace
 
-void TouchResult::addContactPoint(const btVector3& /*normal_on_b*/, const btVector3& /*point_on_b*/,
-                                  btScalar depth) {
+void TouchResult::addContactPoint(const btVector3& /*normal_on_b*/, const btVector3& /*point_on_b*/, btScalar depth) {
     if (depth <= btScalar(0)) touching_ = true;
 }
 
-btCollisionAlgorithm* make_algorithm(btDispatcher& dispatcher, const btCollisionObject& a,
-                                     const btCollisionObject& b) {
+btCollisionAlgorithm* make_algorithm(btDispatcher& dispatcher, const btCollisionObject& a, const btCollisionObject& b) {
     const btCollisionObjectWrapper wa = wrap(a);
     const btCollisionObjectWrapper wb = wrap(b);
     return dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);

@@ -16,11 +16,9 @@ namespace ga::physics::detail {
 // answer depends on the current transforms alone.
 class TouchResult final : public btManifoldResult {
 public:
-    TouchResult(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b)
-        : btManifoldResult(a, b) {}
+    TouchResult(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) : btManifoldResult(a, b) {}
 
-    void addContactPoint(const btVector3& normal_on_b, const btVector3& point_on_b,
-                         btScalar depth) override;
+    void addContactPoint(const btVector3& normal_on_b, const btVector3& point_on_b, btScalar depth) override;
 
     bool touching() const { return touching_; }
 
@@ -30,8 +28,7 @@ private:
 
 // The algorithm the dispatcher picks for these two objects' shape types;
 // free it with destroy_algorithm. Null only if Bullet has none.
-btCollisionAlgorithm* make_algorithm(btDispatcher& dispatcher, const btCollisionObject& a,
-                                     const btCollisionObject& b);
+btCollisionAlgorithm* make_algorithm(btDispatcher& dispatcher, const btCollisionObject& a, const btCollisionObject& b);
 void destroy_algorithm(btDispatcher& dispatcher, btCollisionAlgorithm* algorithm);
 
 // Runs `algorithm` (made for a and b, in that order) on the current transforms.

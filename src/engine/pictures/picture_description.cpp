@@ -32,7 +32,9 @@ public:
     Fields(const json& j, std::string path) : j_(j), path_(std::move(path)) {
         if (!j_.is_object()) bad(path_, "expected an object");
     }
-    std::string at(std::string_view key) const { return path_.empty() ? std::string(key) : path_ + "." + std::string(key); }
+    std::string at(std::string_view key) const {
+        return path_.empty() ? std::string(key) : path_ + "." + std::string(key);
+    }
     const json* find(std::string_view key) {
         const auto it = j_.find(std::string(key));
         if (it == j_.end()) return nullptr;
@@ -91,13 +93,15 @@ Color read_color(const json& v, const std::string& field) {
                 const int hi = hex(s[1 + 2 * i]);
                 const int lo = hex(s[2 + 2 * i]);
                 if (hi < 0 || lo < 0) ok = false;
-                else bytes[i] = hi * 16 + lo;
+                else
+                    bytes[i] = hi * 16 + lo;
             }
             if (ok) return Color::from_bytes(bytes[0], bytes[1], bytes[2], bytes[3]);
         }
         bad(field, "a colour text is \"#rrggbb\" or \"#rrggbbaa\"");
     }
-    if (!v.is_array() || (v.size() != 3 && v.size() != 4)) bad(field, "expected \"#rrggbb\" or [r, g, b, a] from 0 to 1");
+    if (!v.is_array() || (v.size() != 3 && v.size() != 4))
+        bad(field, "expected \"#rrggbb\" or [r, g, b, a] from 0 to 1");
     float c[4] = {1, 1, 1, 1};
     for (std::size_t i = 0; i < v.size(); ++i)
         c[i] = Fields::read_number(v[i], field + "[" + std::to_string(i) + "]", 0.0f, 1.0f);

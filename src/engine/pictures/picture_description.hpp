@@ -62,17 +62,17 @@ using Geometry = std::variant<Circle, Ellipse, Rect, Polygon, Line, Arc>;
 
 struct Shape {
     Geometry geometry;
-    float rotate = 0.0f;  // degrees about the shape's own centre (circle, ellipse, rect, polygon)
-    Color color;          // at the top of the shape's bounds
-    Color bottom_color;   // at the bottom; equal to `color` without a gradient
-    float outline = 0.0f; // > 0: only a band this wide, centred on the edge
+    float rotate = 0.0f;   // degrees about the shape's own centre (circle, ellipse, rect, polygon)
+    Color color;           // at the top of the shape's bounds
+    Color bottom_color;    // at the bottom; equal to `color` without a gradient
+    float outline = 0.0f;  // > 0: only a band this wide, centred on the edge
 };
 
 struct PictureDescription {
     std::string name;  // the sprite's asset name: the file name without ".json"
     int width = 0;     // pixels
     int height = 0;
-    Point view;        // coordinate extents of the shapes
+    Point view;  // coordinate extents of the shapes
     std::vector<Shape> shapes;
 };
 

@@ -91,7 +91,8 @@ struct PolygonSdf {
             const float bx = wx - ex * t, by = wy - ey * t;
             d2 = std::min(d2, bx * bx + by * by);
             // Even-odd crossing of a ray to the right.
-            if ((v[i].y > p.y) != (v[j].y > p.y) && p.x < v[i].x + (p.y - v[i].y) * (v[j].x - v[i].x) / (v[j].y - v[i].y))
+            if ((v[i].y > p.y) != (v[j].y > p.y) &&
+                p.x < v[i].x + (p.y - v[i].y) * (v[j].x - v[i].x) / (v[j].y - v[i].y))
                 inside = !inside;
         }
         const float d = std::sqrt(d2);
@@ -168,8 +169,11 @@ std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::min(v, 1.0
 class Canvas {
 public:
     explicit Canvas(const PictureDescription& p)
-        : w_(p.width), h_(p.height), sx_(p.view.x / static_cast<float>(p.width)),
-          sy_(p.view.y / static_cast<float>(p.height)), units_per_pixel_(std::sqrt(sx_ * sy_)),
+        : w_(p.width),
+          h_(p.height),
+          sx_(p.view.x / static_cast<float>(p.width)),
+          sy_(p.view.y / static_cast<float>(p.height)),
+          units_per_pixel_(std::sqrt(sx_ * sy_)),
           rgba_(static_cast<std::size_t>(w_) * h_ * 4, 0) {}
 
     // Composites one shape whose untransformed extent (for its gradient) is
@@ -214,7 +218,8 @@ public:
                             const float coverage = std::clamp(0.5f - sdf.exact(x, y) / units_per_pixel_, 0.0f, 1.0f);
                             if (coverage <= 0.0f) continue;
                             if (coverage >= 1.0f && c.a >= 1.0f) std::memcpy(row + px * 4, opaque, 4);
-                            else blend(row + px * 4, c, c.a * coverage);
+                            else
+                                blend(row + px * 4, c, c.a * coverage);
                         }
                     }
                     tx = tx1;
@@ -264,9 +269,12 @@ std::vector<std::uint8_t> Canvas::finish() {
             if (p[3] != 0) continue;
             const std::uint8_t* from = nullptr;
             if (x > 0 && px(x - 1, y)[3] != 0) from = px(x - 1, y);
-            else if (x + 1 < w && px(x + 1, y)[3] != 0) from = px(x + 1, y);
-            else if (y > 0 && px(x, y - 1)[3] != 0) from = px(x, y - 1);
-            else if (y + 1 < h && px(x, y + 1)[3] != 0) from = px(x, y + 1);
+            else if (x + 1 < w && px(x + 1, y)[3] != 0)
+                from = px(x + 1, y);
+            else if (y > 0 && px(x, y - 1)[3] != 0)
+                from = px(x, y - 1);
+            else if (y + 1 < h && px(x, y + 1)[3] != 0)
+                from = px(x, y + 1);
             if (from) std::copy_n(from, 3, p);
         }
     }
@@ -287,7 +295,8 @@ void draw(Canvas& canvas, const Shape& shape) {
         [&](const auto& g) {
             using G = std::decay_t<decltype(g)>;
             if constexpr (std::is_same_v<G, Circle>) {
-                const Bounds b{g.center.x - g.radius, g.center.y - g.radius, g.center.x + g.radius, g.center.y + g.radius};
+                const Bounds b{g.center.x - g.radius, g.center.y - g.radius, g.center.x + g.radius,
+                               g.center.y + g.radius};
                 paint_shape(canvas, CircleSdf{g.center, g.radius}, shape, b, b);
             } else if constexpr (std::is_same_v<G, Ellipse>) {
                 if (g.radii.x <= 0.0f || g.radii.y <= 0.0f) return;
@@ -311,7 +320,8 @@ void draw(Canvas& canvas, const Shape& shape) {
                     const Point q = sdf.v.back();
                     const float x = center.x + sdf.f.c * q.x - sdf.f.s * q.y;
                     const float y = center.y + sdf.f.s * q.x + sdf.f.c * q.y;
-                    reach = {std::min(reach.x0, x), std::min(reach.y0, y), std::max(reach.x1, x), std::max(reach.y1, y)};
+                    reach = {std::min(reach.x0, x), std::min(reach.y0, y), std::max(reach.x1, x),
+                             std::max(reach.y1, y)};
                 }
                 paint_shape(canvas, sdf, shape, reach, reach);
             } else if constexpr (std::is_same_v<G, Line>) {

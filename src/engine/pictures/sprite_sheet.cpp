@@ -62,8 +62,8 @@ std::unique_ptr<SpriteSheet> make_sheet(const std::vector<Place>& places, int wi
 std::vector<std::unique_ptr<SpriteSheet>> pack_sprites(std::span<Sprite* const> sprites, SheetLimits limits) {
     std::vector<Sprite*> todo;
     for (Sprite* s : sprites) {
-        const bool painted = s->width > 0 && s->height > 0 &&
-                             s->rgba.size() == static_cast<std::size_t>(s->width) * s->height * 4;
+        const bool painted =
+            s->width > 0 && s->height > 0 && s->rgba.size() == static_cast<std::size_t>(s->width) * s->height * 4;
         if (painted && padded(s->width, limits) <= limits.max_side && padded(s->height, limits) <= limits.max_side)
             todo.push_back(s);
     }

@@ -71,14 +71,12 @@ StoreOnDisk read_store(const std::filesystem::path& file) {
         read = prefs_file::read_regular_file(file);
     }
     switch (read.status) {
-        case prefs_file::ReadFileResult::Status::missing:
-            return out;
+        case prefs_file::ReadFileResult::Status::missing: return out;
         case prefs_file::ReadFileResult::Status::failed:
             out.status = StoreOnDisk::Status::damaged;
             out.damage = std::move(read.error);
             return out;
-        case prefs_file::ReadFileResult::Status::ok:
-            break;
+        case prefs_file::ReadFileResult::Status::ok: break;
     }
     prefs_file::DecodedPrefs decoded = prefs_file::decode_prefs(read.bytes);
     if (!decoded.ok()) {
@@ -117,19 +115,15 @@ FilePrefsStore::~FilePrefsStore() { flush(); }
 
 std::string FilePrefsStore::busy_text() const {
     const pid_t holder = lock_.holder();
-    return "another game" + (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()) +
-           " is using " + dir_.string() + ", so this one plays on with its changes kept in memory, unsaved";
+    return "another game" + (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()) + " is using " +
+           dir_.string() + ", so this one plays on with its changes kept in memory, unsaved";
 }
 
 bool FilePrefsStore::take_lock() {
     if (lock_.held()) return true;
     switch (lock_.try_take(dir_)) {
-        case prefs_file::StoreLock::State::held:
-            remove_stale_temp_files(dir_);
-            return true;
-        case prefs_file::StoreLock::State::busy:
-            persistent_ = false;
-            return false;
+        case prefs_file::StoreLock::State::held: remove_stale_temp_files(dir_); return true;
+        case prefs_file::StoreLock::State::busy: persistent_ = false; return false;
         case prefs_file::StoreLock::State::none:
         case prefs_file::StoreLock::State::failed:
             // No lock to be had (a read-only directory, no flock support):

@@ -62,8 +62,7 @@ public:
     // Loads the store from `dir`, creating the directory (mode 0700) when
     // missing. `log` receives the error lines and `calls` makes the file
     // replaces (tests pass one that fails); both must outlive the store.
-    FilePrefsStore(std::filesystem::path dir, Log& log,
-                   prefs_file::FileCalls& calls = prefs_file::posix_file_calls());
+    FilePrefsStore(std::filesystem::path dir, Log& log, prefs_file::FileCalls& calls = prefs_file::posix_file_calls());
     // Saves what the last frame left unsaved (one last try; errors logged).
     ~FilePrefsStore() override;
 

@@ -16,12 +16,14 @@ namespace {
 constexpr int kMaxAttempts = 1000;
 
 // rename() that fails with EEXIST instead of replacing the target. Falls
-// back to a check-then-rename on file systems without RENAME_NOREPLACE;
-// that leaves a window only against another process doing the same, which
-// a single-player game does not have.
+// back to a check-then-rename on file systems (and C libraries, such as the
+// web build's) without RENAME_NOREPLACE; that leaves a window only against
+// another process doing the same, which a single-player game does not have.
 int rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
     struct stat st {};
     if (::lstat(to.c_str(), &st) == 0) return EEXIST;
     if (errno != ENOENT) return errno;

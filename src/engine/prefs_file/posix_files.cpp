@@ -166,7 +166,8 @@ std::string make_private_directories(const std::filesystem::path& dir) {
 std::string replace_file_atomically(const std::filesystem::path& file, const std::filesystem::path& temp,
                                     std::span<const std::uint8_t> bytes, FileCalls& calls) {
     int fd = -1;
-    if (const int err = calls.create(temp, fd); err != 0) return "cannot create " + temp.string() + ": " + errno_text(err);
+    if (const int err = calls.create(temp, fd); err != 0)
+        return "cannot create " + temp.string() + ": " + errno_text(err);
 
     int err = write_all(calls, fd, bytes);
     std::string step = "cannot write ";

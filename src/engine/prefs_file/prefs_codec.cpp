@@ -147,8 +147,8 @@ void PrefsFrameCheck::add(std::span<const std::uint8_t> bytes) {
     const std::size_t from_bytes = bytes.size() >= kChecksumSize ? bytes.size() - kChecksumSize : 0;
     crc_ = crc32(bytes.first(from_bytes), crc_);
     std::array<std::uint8_t, kChecksumSize> next{};
-    std::copy(tail_.begin() + static_cast<std::ptrdiff_t>(from_tail), tail_.begin() + static_cast<std::ptrdiff_t>(tail_size_),
-              next.begin());
+    std::copy(tail_.begin() + static_cast<std::ptrdiff_t>(from_tail),
+              tail_.begin() + static_cast<std::ptrdiff_t>(tail_size_), next.begin());
     std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(from_bytes), bytes.end(),
               next.begin() + static_cast<std::ptrdiff_t>(keep_from_tail));
     tail_ = next;

@@ -36,9 +36,9 @@ std::uint8_t dot_coverage(float r) {
 }
 constexpr char32_t kBoxGlyph = 0x25A1;
 
-constexpr std::array<char32_t, 17> kExtraCodepoints{
-    0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D, 0x201E, 0x2022,
-    0x2026, 0x2030, 0x2039, 0x203A, 0x20AC, 0x2122, kBoxGlyph, 0xFFFD};
+constexpr std::array<char32_t, 17> kExtraCodepoints{0x2013, 0x2014, 0x2018, 0x2019,    0x201A, 0x201C,
+                                                    0x201D, 0x201E, 0x2022, 0x2026,    0x2030, 0x2039,
+                                                    0x203A, 0x20AC, 0x2122, kBoxGlyph, 0xFFFD};
 
 std::vector<int> wanted_codepoints() {
     std::vector<int> cps;
@@ -130,8 +130,8 @@ bool FontAtlas::load(const std::string& ttf_path, std::string& error) {
     for (std::size_t i = 0; i < cps.size(); ++i) {
         const stbtt_packedchar& p = packed[i];
         glyphs_.push_back({p.xoff / kBakePx, -p.yoff2 / kBakePx, p.xoff2 / kBakePx, -p.yoff / kBakePx,
-                           static_cast<float>(p.x0) * iw, static_cast<float>(p.y0) * ih,
-                           static_cast<float>(p.x1) * iw, static_cast<float>(p.y1) * ih, p.xadvance / kBakePx});
+                           static_cast<float>(p.x0) * iw, static_cast<float>(p.y0) * ih, static_cast<float>(p.x1) * iw,
+                           static_cast<float>(p.y1) * ih, p.xadvance / kBakePx});
         index_.emplace(static_cast<char32_t>(cps[i]), i);
     }
     const auto box = index_.find(kBoxGlyph);

@@ -38,8 +38,7 @@ GLuint compile(GLenum stage, const char* version_line, const char* body, std::st
 
 }  // namespace
 
-GLuint build_program(const char* version_line, const char* vertex_body, const char* fragment_body,
-                     std::string& error) {
+GLuint build_program(const char* version_line, const char* vertex_body, const char* fragment_body, std::string& error) {
     const GLuint vs = compile(GL_VERTEX_SHADER, version_line, vertex_body, error);
     if (vs == 0) return 0;
     const GLuint fs = compile(GL_FRAGMENT_SHADER, version_line, fragment_body, error);

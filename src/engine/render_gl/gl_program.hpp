@@ -2,14 +2,13 @@
 // Needs a current GL context; the caller owns the returned program object.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "engine/render_gl/gl_api.hpp"
 
 #include <string>
 
 namespace ga::gfx {
 
 // 0 on failure, with `error` holding which stage failed and the info log.
-GLuint build_program(const char* version_line, const char* vertex_body, const char* fragment_body,
-                     std::string& error);
+GLuint build_program(const char* version_line, const char* vertex_body, const char* fragment_body, std::string& error);
 
 }  // namespace ga::gfx

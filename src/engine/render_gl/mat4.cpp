@@ -27,10 +27,18 @@ Mat4 mat4_trs(const Vec3& translation, const Quat& rotation, const Vec3& scale) 
     const Vec3 y = rotate(rotation, {0, 1, 0}) * scale.y;
     const Vec3 z = rotate(rotation, {0, 0, 1}) * scale.z;
     Mat4 r{};
-    r.at(0, 0) = x.x; r.at(1, 0) = x.y; r.at(2, 0) = x.z;
-    r.at(0, 1) = y.x; r.at(1, 1) = y.y; r.at(2, 1) = y.z;
-    r.at(0, 2) = z.x; r.at(1, 2) = z.y; r.at(2, 2) = z.z;
-    r.at(0, 3) = translation.x; r.at(1, 3) = translation.y; r.at(2, 3) = translation.z;
+    r.at(0, 0) = x.x;
+    r.at(1, 0) = x.y;
+    r.at(2, 0) = x.z;
+    r.at(0, 1) = y.x;
+    r.at(1, 1) = y.y;
+    r.at(2, 1) = y.z;
+    r.at(0, 2) = z.x;
+    r.at(1, 2) = z.y;
+    r.at(2, 2) = z.z;
+    r.at(0, 3) = translation.x;
+    r.at(1, 3) = translation.y;
+    r.at(2, 3) = translation.z;
     r.at(3, 3) = 1.0f;
     return r;
 }
@@ -65,16 +73,28 @@ void normal_matrix(const Mat4& m, float out[9]) {
     const float c20 = b * f - c * e, c21 = -(a * f - c * d), c22 = a * e - b * d;
     const float det = a * c00 + b * c01 + c * c02;
     if (std::fabs(det) < 1e-12f) {
-        out[0] = a; out[1] = d; out[2] = g;
-        out[3] = b; out[4] = e; out[5] = h;
-        out[6] = c; out[7] = f; out[8] = i;
+        out[0] = a;
+        out[1] = d;
+        out[2] = g;
+        out[3] = b;
+        out[4] = e;
+        out[5] = h;
+        out[6] = c;
+        out[7] = f;
+        out[8] = i;
         return;
     }
     const float s = 1.0f / det;
     // Column-major: out[col * 3 + row] = cofactor(row, col) / det.
-    out[0] = c00 * s; out[1] = c10 * s; out[2] = c20 * s;
-    out[3] = c01 * s; out[4] = c11 * s; out[5] = c21 * s;
-    out[6] = c02 * s; out[7] = c12 * s; out[8] = c22 * s;
+    out[0] = c00 * s;
+    out[1] = c10 * s;
+    out[2] = c20 * s;
+    out[3] = c01 * s;
+    out[4] = c11 * s;
+    out[5] = c21 * s;
+    out[6] = c02 * s;
+    out[7] = c12 * s;
+    out[8] = c22 * s;
 }
 
 }  // namespace ga::gfx

@@ -48,7 +48,8 @@ void build_mesh_batches(const std::vector<MeshDraw>& meshes, const CameraView& c
     for (int p = 0; p < kPrimitiveCount; ++p) {
         cursor[static_cast<std::size_t>(p)] = opaque_total;
         if (counts[static_cast<std::size_t>(p)] > 0) {
-            out.batches.push_back({static_cast<Primitive>(p), opaque_total, counts[static_cast<std::size_t>(p)], false});
+            out.batches.push_back(
+                {static_cast<Primitive>(p), opaque_total, counts[static_cast<std::size_t>(p)], false});
         }
         opaque_total += counts[static_cast<std::size_t>(p)];
     }
@@ -58,7 +59,8 @@ void build_mesh_batches(const std::vector<MeshDraw>& meshes, const CameraView& c
         out.instances[cursor[static_cast<std::size_t>(m.primitive)]++] = make_instance(m);
     }
 
-    std::stable_sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) { return a.depth > b.depth; });
+    std::stable_sort(blended.begin(), blended.end(),
+                     [](const Blended& a, const Blended& b) { return a.depth > b.depth; });
     std::uint32_t next = opaque_total;
     for (const Blended& b : blended) {
         const MeshDraw& m = meshes[b.index];

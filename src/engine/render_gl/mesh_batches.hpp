@@ -13,9 +13,9 @@ namespace ga::gfx {
 
 // What the mesh shader reads per instance (tightly packed floats).
 struct MeshInstance {
-    float model[16];   // column-major
-    float color[4];    // straight (not premultiplied) alpha
-    float normal[9];   // column-major inverse-transpose of the model's 3x3
+    float model[16];  // column-major
+    float color[4];   // straight (not premultiplied) alpha
+    float normal[9];  // column-major inverse-transpose of the model's 3x3
 };
 
 struct MeshBatch {

@@ -33,7 +33,7 @@ struct ParticleSettings {
     float size = 0.1f;       // units across
     float radius = 0.0f;     // units from the origin where particles start
     Color color;
-    float gravity = 0.0f;    // units a second squared, along -y
+    float gravity = 0.0f;  // units a second squared, along -y
 };
 
 class ParticlePool {

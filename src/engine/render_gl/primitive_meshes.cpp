@@ -58,7 +58,8 @@ void add_lathe(MeshData& mesh, const std::vector<ProfilePoint>& profile, int seg
         }
     }
     const auto at = [&](std::size_t ring, int column) {
-        return static_cast<std::uint16_t>(base + ring * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column));
+        return static_cast<std::uint16_t>(base + ring * static_cast<std::size_t>(columns) +
+                                          static_cast<std::size_t>(column));
     };
     for (std::size_t i = 0; i + 1 < profile.size(); ++i) {
         const bool low_on_axis = profile[i].r == 0.0f;
@@ -102,8 +103,8 @@ void add_face(MeshData& mesh, Vec3 centre, Vec3 u, Vec3 v) {
 }
 
 // Quarter or half circle of radius r around (0, centre_y), from angle phi0 to phi1.
-void append_arc(std::vector<ProfilePoint>& profile, float r, float centre_r, float centre_y, float phi0,
-                float phi1, int steps) {
+void append_arc(std::vector<ProfilePoint>& profile, float r, float centre_r, float centre_y, float phi0, float phi1,
+                int steps) {
     for (int k = 0; k <= steps; ++k) {
         const float phi = phi0 + (phi1 - phi0) * static_cast<float>(k) / static_cast<float>(steps);
         const float c = std::cos(phi);

@@ -114,8 +114,9 @@ void SceneGatherer::walk_world(Object& o, const Mat4& parent_world, const Quat& 
         if (c->type_id() == type_id_of<Renderer>()) {
             const auto& r = *static_cast<const Renderer*>(c);
             if (r.color.a <= 0.0f) continue;
-            out_->meshes.push_back(
-                {primitive_of(r.mesh), world * mat4_trs(r.meshOffset, from_euler_degrees(r.meshRotation), r.meshScale), r.color});
+            out_->meshes.push_back({primitive_of(r.mesh),
+                                    world * mat4_trs(r.meshOffset, from_euler_degrees(r.meshRotation), r.meshScale),
+                                    r.color});
         } else if (c->type_id() == type_id_of<ParticleEmitter>()) {
             particles_.add(*static_cast<const ParticleEmitter*>(c), translation_of(world), *out_);
         } else if (c->type_id() == type_id_of<WorldLabel>()) {
@@ -123,8 +124,10 @@ void SceneGatherer::walk_world(Object& o, const Mat4& parent_world, const Quat& 
             if (l.text.empty() || l.color.a <= 0.0f) continue;
             WorldText& t = labels_.next();
             t.position = translation_of(world);
-            if (font_ != nullptr && font_->loaded()) font_->fit(l.text, l.height, kWorldLabelWidth * l.height, 1, t.text);
-            else t.text.assign(l.text);
+            if (font_ != nullptr && font_->loaded())
+                font_->fit(l.text, l.height, kWorldLabelWidth * l.height, 1, t.text);
+            else
+                t.text.assign(l.text);
             t.height = l.height;
             t.color = l.color;
         } else if (c->type_id() == type_id_of<Camera>() && !have_camera_) {

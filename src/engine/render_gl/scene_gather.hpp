@@ -40,11 +40,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/ui_tree.hpp"
 #include "engine/render_gl/draw_list.hpp"
 #include "engine/render_gl/font_atlas.hpp"
 #include "engine/render_gl/particle_field.hpp"
 #include "engine/render_gl/texture_store.hpp"
-#include "engine/core/ui_tree.hpp"
 #include "platform/rendering.hpp"
 
 namespace ga {

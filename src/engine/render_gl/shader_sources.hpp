@@ -1,19 +1,23 @@
 // GLSL of the renderer. Bodies are written to compile unchanged as GLSL ES
-// 3.00 (explicit precision, explicit locations, no built-in matrices), so a
-// mobile port only swaps the version line.
+// 3.00 (explicit precision, explicit locations, no built-in matrices), so the
+// web build (WebGL 2) only swaps the version line.
 #pragma once
 
 namespace ga::gfx::shaders {
 
+#ifdef __EMSCRIPTEN__
+inline constexpr const char* kVersionLine = "#version 300 es\n";
+#else
 inline constexpr const char* kVersionLine = "#version 330 core\n";
+#endif
 
 // Attribute locations shared with the renderer's vertex array setup.
 inline constexpr unsigned kMeshPosition = 0;
 inline constexpr unsigned kMeshNormal = 1;
-inline constexpr unsigned kMeshModel = 2;         // 4 columns: 2..5
+inline constexpr unsigned kMeshModel = 2;  // 4 columns: 2..5
 inline constexpr unsigned kMeshColor = 6;
 inline constexpr unsigned kMeshNormalMatrix = 7;  // 3 columns: 7..9
-inline constexpr unsigned kParticleCentre = 0;  // xyz, and the size in w
+inline constexpr unsigned kParticleCentre = 0;    // xyz, and the size in w
 inline constexpr unsigned kParticleColor = 1;
 inline constexpr unsigned kSpritePosition = 0;
 inline constexpr unsigned kSpriteUv = 1;

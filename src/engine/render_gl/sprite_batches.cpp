@@ -11,8 +11,8 @@ struct Corner {
     float u, v;
 };
 
-void push_quad(SpriteBatches& out, int texture, const Corner& bl, const Corner& br, const Corner& tr,
-               const Corner& tl, const Color& c) {
+void push_quad(SpriteBatches& out, int texture, const Corner& bl, const Corner& br, const Corner& tr, const Corner& tl,
+               const Color& c) {
     if (out.batches.empty() || out.batches.back().texture != texture) {
         out.batches.push_back({texture, static_cast<std::uint32_t>(out.vertices.size()), 0});
     }
@@ -63,8 +63,10 @@ void build_ui_sprites(const std::vector<UiQuad>& quads, const std::vector<UiText
     };
     std::vector<Item> items;
     items.reserve(quads.size() + texts.size());
-    for (std::size_t i = 0; i < quads.size(); ++i) items.push_back({quads[i].order, false, static_cast<std::uint32_t>(i)});
-    for (std::size_t i = 0; i < texts.size(); ++i) items.push_back({texts[i].order, true, static_cast<std::uint32_t>(i)});
+    for (std::size_t i = 0; i < quads.size(); ++i)
+        items.push_back({quads[i].order, false, static_cast<std::uint32_t>(i)});
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        items.push_back({texts[i].order, true, static_cast<std::uint32_t>(i)});
     // Quads come before texts in `items`, so a stable sort by order alone
     // puts quads under texts of the same order.
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });

@@ -13,11 +13,17 @@ char32_t next_code_point(std::string_view utf8, std::size_t& at) {
         ++at;
         return lead;
     } else if ((lead & 0xE0) == 0xC0) {
-        extra = 1; cp = lead & 0x1Fu; min = 0x80;
+        extra = 1;
+        cp = lead & 0x1Fu;
+        min = 0x80;
     } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2; cp = lead & 0x0Fu; min = 0x800;
+        extra = 2;
+        cp = lead & 0x0Fu;
+        min = 0x800;
     } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3; cp = lead & 0x07u; min = 0x10000;
+        extra = 3;
+        cp = lead & 0x07u;
+        min = 0x10000;
     } else {
         ++at;
         return kReplacementChar;

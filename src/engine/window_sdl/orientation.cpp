@@ -16,9 +16,9 @@ Orientation orientation_from_display(SDL_DisplayOrientation display, int window_
 }
 
 std::optional<Orientation> next_orientation_override(std::optional<Orientation> current) {
-    constexpr std::array<Orientation, 6> kCycle{Orientation::portrait,           Orientation::landscape_left,
-                                                Orientation::landscape_right,    Orientation::portrait_upside_down,
-                                                Orientation::face_up,            Orientation::face_down};
+    constexpr std::array<Orientation, 6> kCycle{Orientation::portrait,        Orientation::landscape_left,
+                                                Orientation::landscape_right, Orientation::portrait_upside_down,
+                                                Orientation::face_up,         Orientation::face_down};
     if (!current) return kCycle.front();
     for (std::size_t i = 0; i + 1 < kCycle.size(); ++i) {
         if (kCycle[i] == *current) return kCycle[i + 1];

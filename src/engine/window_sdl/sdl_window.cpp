@@ -164,16 +164,12 @@ void SdlWindow::poll(InputEvents& events) {
 
 void SdlWindow::handle(const SDL_Event& event, InputEvents& out) {
     switch (event.type) {
-        case SDL_QUIT:
-            out.quit = true;
-            break;
+        case SDL_QUIT: out.quit = true; break;
         case SDL_APP_DIDENTERBACKGROUND:
             out.focus_lost = true;
             touches_.cancel_all();
             break;
-        case SDL_APP_DIDENTERFOREGROUND:
-            out.focus_gained = true;
-            break;
+        case SDL_APP_DIDENTERFOREGROUND: out.focus_gained = true; break;
         case SDL_WINDOWEVENT:
             if (!is_ours(event.window.windowID)) break;
             switch (event.window.event) {
@@ -245,8 +241,7 @@ void SdlWindow::handle(const SDL_Event& event, InputEvents& out) {
         case SDL_TEXTINPUT:
             if (text_input_ && is_ours(event.text.windowID)) out.text_typed += event.text.text;
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -54,7 +54,8 @@ void ManageAudio::on_after_frame() {
         }
         if (_backgroundSound == 1) {
             if (object().get_component<AudioSource>() != nullptr) PlayLongSound(entry(_menuSounds, menu_clips::kMusic));
-            else UnmuteLongSound(entry(_menuSounds, menu_clips::kMusic));
+            else
+                UnmuteLongSound(entry(_menuSounds, menu_clips::kMusic));
             _backgroundSound = 0;
         }
         return;
@@ -121,7 +122,8 @@ void ManageAudio::PlayShortSound(const AudioClip* _sound_) {
     source.clip = _sound_;
     Random& random = services().random();
     // Clips are told apart by identity with the list entries.
-    if (_sound_ == entry(_menuSounds, menu_clips::kNotEnoughStars) || _sound_ == entry(_inGameSounds, match_clips::kPlayerAbsorbed)) {
+    if (_sound_ == entry(_menuSounds, menu_clips::kNotEnoughStars) ||
+        _sound_ == entry(_inGameSounds, match_clips::kPlayerAbsorbed)) {
         source.pitch = random.range(LowPitch, HighPitch);
         source.volume = kLoudEffectVolume;
     } else if (_sound_ == entry(_inGameSounds, match_clips::kPlayerWon)) {

@@ -24,11 +24,11 @@ class DetectCol : public Component {
 public:
     static constexpr std::string_view kTypeName = "DetectCol";
 
-    Vec3 scaleHitPlayer{0.5f, 0.5f, 0.5f};       // shrink target of the absorbed character
-    Vec3 scalePlayerWithCone{0.07f, 0.07f, 0.0f}; // growth factor of the grabber's children 0 and 1
+    Vec3 scaleHitPlayer{0.5f, 0.5f, 0.5f};         // shrink target of the absorbed character
+    Vec3 scalePlayerWithCone{0.07f, 0.07f, 0.0f};  // growth factor of the grabber's children 0 and 1
     std::vector<Object*> playerToFade;
-    bool noSimilarPlayers = false;                // latched phase flag: once true, true for good
-    std::vector<float> coinsPlayerWithCone;       // entry at the owner's slot: 1 = a grab to count
+    bool noSimilarPlayers = false;           // latched phase flag: once true, true for good
+    std::vector<float> coinsPlayerWithCone;  // entry at the owner's slot: 1 = a grab to count
     bool slurpEnable = false;
 
     void visit_fields(FieldVisitor& v) override;

@@ -72,8 +72,10 @@ void InstantiatePlayer::visit_fields(FieldVisitor& v) {
 std::int32_t InstantiatePlayer::checked_selection(std::string_view key, std::size_t templates) {
     const std::int32_t stored = services().prefs().get_int(key);
     if (stored >= 0 && static_cast<std::size_t>(stored) < templates) return stored;
-    services().log().error("stored \"" + std::string(key) + "\" is " + std::to_string(stored) + ", which is no item of " +
-                           std::to_string(templates) + "; using item 0");
+    if (std::find(reported_keys_.begin(), reported_keys_.end(), key) != reported_keys_.end()) return 0;
+    reported_keys_.emplace_back(key);
+    services().log().error("stored \"" + std::string(key) + "\" is " + std::to_string(stored) +
+                           ", which is no item of " + std::to_string(templates) + "; using item 0");
     return 0;
 }
 
@@ -125,12 +127,21 @@ void InstantiatePlayer::on_enable() {
         available.assign(1, activePlayerRandom);
         count = 1;
     }
+    // Owned numbers past the templates play as character 0, with one line
+    // for the whole array (a long one names its first few).
+    constexpr std::size_t kNamed = 5;
+    std::string missing;
+    std::size_t missing_count = 0;
     for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k) {
         if (available[k] < 0 || static_cast<std::size_t>(available[k]) >= myPrefabPlayers.size()) {
-            services().log().error("owned character " + std::to_string(available[k]) + " has no template; using 0");
+            if (missing_count++ < kNamed) missing += (missing.empty() ? "" : ", ") + std::to_string(available[k]);
             available[k] = 0;
         }
     }
+    if (missing_count > kNamed) missing += " and " + std::to_string(missing_count - kNamed) + " more";
+    if (missing_count > 0)
+        services().log().error("stored \"" + std::string(keys::kActivePrefabPlayers) +
+                               "\" owns characters with no template (" + missing + "); using 0 for them");
 
     InstOtherPlayers(static_cast<std::int32_t>(slots::kBotCount), activePlayerRandom, available, count);
     InstNavMeshAgents(static_cast<std::int32_t>(slots::kBotCount));

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -72,9 +73,11 @@ public:
 
 private:
     void attach_grab_tool(Object& character);
-    // The stored selection, or item 0 (with one log line) when the stored
-    // number has no template.
+    // The stored selection, or item 0 when the stored number has no
+    // template: one log line per key and match, however often it is read
+    // (the grab tool's once per character).
     std::int32_t checked_selection(std::string_view key, std::size_t templates);
+    std::vector<std::string> reported_keys_;
 };
 
 }  // namespace ga

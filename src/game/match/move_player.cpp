@@ -14,7 +14,7 @@ namespace ga {
 namespace {
 // Points closer than this count as the same point.
 constexpr float kSamePointSquared = 1e-10f;
-}
+}  // namespace
 
 void MovePlayer::visit_fields(FieldVisitor& v) {
     v("playerRb", playerRb);

@@ -18,10 +18,10 @@ class MovePlayer : public Component {
 public:
     static constexpr std::string_view kTypeName = "MovePlayer";
 
-    Handle<RigidBody> playerRb;       // the character's own rigid body (template data)
+    Handle<RigidBody> playerRb;  // the character's own rigid body (template data)
     Vec3 touchedPos{};
     Handle<NavMeshAgent> navActive;
-    float speedRotation = 3.0f;       // turn fraction per second of physics time
+    float speedRotation = 3.0f;  // turn fraction per second of physics time
 
     void visit_fields(FieldVisitor& v) override;
     void on_start() override;

@@ -26,9 +26,12 @@ void ButtonManager::on_frame() {
 bool ButtonManager::invoke(std::string_view operation, const std::vector<OpArg>& args) {
     if (!args.empty()) return false;
     if (operation == "ContinueBtn") ContinueBtn();
-    else if (operation == "WatchAdsBtn") WatchAdsBtn();
-    else if (operation == "PlayButtonSound") PlayButtonSound();
-    else return false;
+    else if (operation == "WatchAdsBtn")
+        WatchAdsBtn();
+    else if (operation == "PlayButtonSound")
+        PlayButtonSound();
+    else
+        return false;
     return true;
 }
 
@@ -54,8 +57,8 @@ void ButtonManager::pay_out(std::int32_t factor) {
     if (_playerWatchedAd != 0 || !result_window_shown()) return;
     _playerWatchedAd = factor;
     Prefs& prefs = services().prefs();
-    prefs.set_int(keys::kCoinsTotal, star_sum(prefs.get_int(keys::kCoinsTotal), _playerWatchedAd,
-                                              __coinsTotalPlayers[slots::kPlayer]));
+    prefs.set_int(keys::kCoinsTotal,
+                  star_sum(prefs.get_int(keys::kCoinsTotal), _playerWatchedAd, __coinsTotalPlayers[slots::kPlayer]));
     DisableButton(_continueButton.get());
     services().scenes().load(SceneManager::kMenuScene);
 }

@@ -22,7 +22,7 @@ public:
 
     Handle<Button> _continueButton;
     Handle<Button> _rewardButton;
-    std::int32_t _playerWatchedAd = 0;  // the factor of the last payout
+    std::int32_t _playerWatchedAd = 0;              // the factor of the last payout
     SharedArray<std::int32_t> __coinsTotalPlayers;  // NOLINT(bugprone-reserved-identifier): scene data binds this name
 
     void visit_fields(FieldVisitor& v) override;

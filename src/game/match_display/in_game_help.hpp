@@ -30,23 +30,24 @@ public:
     static constexpr std::size_t kOtherFaceChild = 2;
     static constexpr std::size_t kTextChild = 3;
 
-    Object* _inGameHelp = nullptr;                 // set in the scene: the help panel
+    Object* _inGameHelp = nullptr;                   // set in the scene: the help panel
     std::vector<Handle<Image>> __podiumPlayerImage;  // NOLINT(bugprone-reserved-identifier): scene data binds this name
-    Object* __attack = nullptr;                    // NOLINT(bugprone-reserved-identifier): scene data binds this name
-    SharedArray<Object*> __otherPlayers;           // NOLINT(bugprone-reserved-identifier): scene data binds this name
+    Object* __attack = nullptr;                      // NOLINT(bugprone-reserved-identifier): scene data binds this name
+    SharedArray<Object*> __otherPlayers;             // NOLINT(bugprone-reserved-identifier): scene data binds this name
     Handle<Image> _myPlayerImg;
     Handle<Image> _otherPlayerImg;
     Handle<Label> _helpTxt;
-    float _timeOn = 15.0f;                         // seconds the panel stays up
-    std::int32_t _findNextOtherPlayer = 0;         // 1 once the any-kind prompt was given
-    Handle<Label> _helpTxtChange;                  // the text a sequence copies into _helpTxt
+    float _timeOn = 15.0f;                  // seconds the panel stays up
+    std::int32_t _findNextOtherPlayer = 0;  // 1 once the any-kind prompt was given
+    Handle<Label> _helpTxtChange;           // the text a sequence copies into _helpTxt
 
     void visit_fields(FieldVisitor& v) override;
     void on_start() override;
     void on_frame() override;
 
     Sequence UpdateInGameHelp(Object* _inGameHelp_, Handle<Image> _myPlayerImg_, Handle<Image> _otherPlayerImg_,
-                              Handle<Image> __podiumPlayerImage_, Handle<Image> __podiumPlayerImageI_,  // NOLINT(bugprone-reserved-identifier)
+                              Handle<Image> __podiumPlayerImage_,
+                              Handle<Image> __podiumPlayerImageI_,  // NOLINT(bugprone-reserved-identifier)
                               Handle<Label> _helpTxt_, Handle<Label> _helpTxtChange_, float _timeOn_);
 };
 

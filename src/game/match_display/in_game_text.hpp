@@ -22,18 +22,18 @@ public:
     // An absorbed character's podium entry: black at 100 of 255.
     static constexpr Color kAbsorbedEntry = Color::from_bytes(0, 0, 0, 100);
 
-    Handle<Label> _plName;                     // set in the scene: the player's name
-    std::vector<Object*> PodiumImage;          // set in the scene: one entry per slot
-    std::vector<Object*> playersName;          // each slot's "PlayerName" child (its name tag)
-    std::vector<const Sprite*> spritePlayers;  // set in the scene: faces by kind number
+    Handle<Label> _plName;                         // set in the scene: the player's name
+    std::vector<Object*> PodiumImage;              // set in the scene: one entry per slot
+    std::vector<Object*> playersName;              // each slot's "PlayerName" child (its name tag)
+    std::vector<const Sprite*> spritePlayers;      // set in the scene: faces by kind number
     std::vector<Handle<Image>> PodiumPlayerImage;  // child 0 of each entry: the face; read by InGameHelp
-    SharedArray<float> plPrefabNo;             // the director's kind numbers
-    std::int32_t nameListPos = 0;              // the pool index drawn last
-    std::vector<Handle<Label>> PodiumKillsText;   // child 1 of each entry: the count
-    std::vector<Handle<Label>> PodiumPlayerText;  // child 2 of each entry: the name
-    SharedArray<std::int32_t> coinsTotal;      // zeros, then the grab tally from the first frame
-    SharedArray<Object*> _otherPlayers;        // the roster
-    std::vector<std::string> nameList;         // the bot name pool
+    SharedArray<float> plPrefabNo;                 // the director's kind numbers
+    std::int32_t nameListPos = 0;                  // the pool index drawn last
+    std::vector<Handle<Label>> PodiumKillsText;    // child 1 of each entry: the count
+    std::vector<Handle<Label>> PodiumPlayerText;   // child 2 of each entry: the name
+    SharedArray<std::int32_t> coinsTotal;          // zeros, then the grab tally from the first frame
+    SharedArray<Object*> _otherPlayers;            // the roster
+    std::vector<std::string> nameList;             // the bot name pool
 
     InGameText();
     void visit_fields(FieldVisitor& v) override;

@@ -39,12 +39,12 @@ bool zone_contact_counts(bool latch, std::string_view owner_kind_tag, std::strin
 // `latch || phase`. The player's character can be grabbed through either of
 // its kind-tagged colliders (children 0 and 1).
 struct ZoneState {
-    bool open = false;           // the zone's active flag
-    bool players_own = false;    // the zone belongs to the player's character
-    bool latch = false;          // the zone's own noSimilarPlayers
-    bool phase = false;          // the director's noMoreSimilarPlayers
-    std::string_view owner_kind;   // the zone owner's kind tag
-    bool player_active = false;    // the player's character can still be grabbed
+    bool open = false;               // the zone's active flag
+    bool players_own = false;        // the zone belongs to the player's character
+    bool latch = false;              // the zone's own noSimilarPlayers
+    bool phase = false;              // the director's noMoreSimilarPlayers
+    std::string_view owner_kind;     // the zone owner's kind tag
+    bool player_active = false;      // the player's character can still be grabbed
     std::string_view player_kind_a;  // the tags of the player's children 0 and 1
     std::string_view player_kind_b;
 };
@@ -55,14 +55,14 @@ public:
     static constexpr std::string_view kTypeName = "MatchFeedback";
 
     // Set in the scene.
-    Object* ownRing = nullptr;               // follows the player's character
-    std::vector<Object*> zoneMarks;          // one per slot, each with a Renderer
+    Object* ownRing = nullptr;                    // follows the player's character
+    std::vector<Object*> zoneMarks;               // one per slot, each with a Renderer
     std::vector<Handle<ParticleEmitter>> bursts;  // one per slot
     Color mayGrabYouColor{1.0f, 0.2f, 0.1f, 0.8f};
     Color yourZoneColor{0.15f, 0.5f, 1.0f, 0.75f};
     Color otherZoneColor{1.0f, 1.0f, 1.0f, 0.15f};
-    float markHeight = 0.03f;   // above the character's feet, over its shadow
-    float burstHeight = 0.6f;   // where the burst leaves, above the feet
+    float markHeight = 0.03f;  // above the character's feet, over its shadow
+    float burstHeight = 0.6f;  // where the burst leaves, above the feet
     // Set by the code: which slots were active at the last look, so the
     // frame a character is switched off gives one burst.
     std::vector<std::int32_t> wasActive;

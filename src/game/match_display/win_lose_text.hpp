@@ -20,11 +20,11 @@ class Win_Lose_Text : public Component {
 public:
     static constexpr std::string_view kTypeName = "Win_Lose_Text";
 
-    Handle<Label> _activePlayerCoins;           // set in the scene
+    Handle<Label> _activePlayerCoins;             // set in the scene
     SharedArray<std::int32_t> coinsTotalPlayers;  // the grab tally, one entry per slot
-    std::vector<std::int32_t> coins;            // working counts, equal to the tally
-    float timeForPointsOn = 2.0f;               // seconds a star stays up
-    SharedArray<Object*> otherPlayers;          // the roster
+    std::vector<std::int32_t> coins;              // working counts, equal to the tally
+    float timeForPointsOn = 2.0f;                 // seconds a star stays up
+    SharedArray<Object*> otherPlayers;            // the roster
     std::vector<Object*> showStar;
     std::vector<Object*> showKing;
 

@@ -26,8 +26,8 @@ bool affordable(std::span<const std::int32_t> ownership, std::span<const std::in
     return i < prices.size() && item_state(ownership_at(ownership, i), balance, prices[i]) == ItemState::affordable;
 }
 
-bool any_affordable(std::span<const std::int32_t> ownership, std::span<const std::int32_t> prices,
-                    std::size_t last, std::int32_t balance) {
+bool any_affordable(std::span<const std::int32_t> ownership, std::span<const std::int32_t> prices, std::size_t last,
+                    std::int32_t balance) {
     for (std::size_t i = 1; i <= last; ++i)
         if (affordable(ownership, prices, i, balance)) return true;
     return false;
@@ -114,7 +114,8 @@ void EnableUnlockItemsText::match_frame() {
         // Balance plus the stars won so far, held at the 32-bit limit.
         const std::int32_t total = star_sum(prefs.get_int(keys::kCoinsTotal), 1, __coinsTotalPlayers[0]);
         for (std::size_t i = 1; i <= kLastItem; ++i) {
-            const bool character = reaches(total, _requiredStarsPlayer, i) && ownership_at(__activePrefabPlayers, i) == 0;
+            const bool character =
+                reaches(total, _requiredStarsPlayer, i) && ownership_at(__activePrefabPlayers, i) == 0;
             const bool arena = reaches(total, _requiredStarsArena, i) && ownership_at(__activePrefabArenas, i) == 0;
             const bool tool = reaches(total, _requiredStarsTool, i) && ownership_at(__activePrefabTools, i) == 0 &&
                               prefs.get_int(keys::kEnableNewImage) == 1;

@@ -20,17 +20,18 @@ public:
 
     EnableUnlockItemsText();
 
-    Object* _newImage = nullptr;       // menu: the characters' badge; match: the only badge
-    Object* _newImageArena = nullptr;  // menu only
-    Object* _newImageTool = nullptr;   // menu only
+    Object* _newImage = nullptr;                    // menu: the characters' badge; match: the only badge
+    Object* _newImageArena = nullptr;               // menu only
+    Object* _newImageTool = nullptr;                // menu only
     SharedArray<std::int32_t> __coinsTotalPlayers;  // NOLINT(bugprone-reserved-identifier): scene data binds this name
     std::vector<std::int32_t> _requiredStarsPlayer;
     std::vector<std::int32_t> _requiredStarsArena;
     std::vector<std::int32_t> _requiredStarsTool;
-    std::vector<std::int32_t> __activePrefabPlayers;  // NOLINT(bugprone-reserved-identifier): scene data binds this name
-    std::vector<std::int32_t> __activePrefabArenas;   // NOLINT(bugprone-reserved-identifier): scene data binds this name
-    std::vector<std::int32_t> __activePrefabTools;    // NOLINT(bugprone-reserved-identifier): scene data binds this name
-    float timeForNewImageOn = kBadgeSeconds;  // counted down in the match only
+    std::vector<std::int32_t>
+        __activePrefabPlayers;                       // NOLINT(bugprone-reserved-identifier): scene data binds this name
+    std::vector<std::int32_t> __activePrefabArenas;  // NOLINT(bugprone-reserved-identifier): scene data binds this name
+    std::vector<std::int32_t> __activePrefabTools;   // NOLINT(bugprone-reserved-identifier): scene data binds this name
+    float timeForNewImageOn = kBadgeSeconds;         // counted down in the match only
 
     void visit_fields(FieldVisitor& v) override;
     void on_start() override;

@@ -56,17 +56,39 @@ struct MenuButtons::FamilyRefs {
 MenuButtons::FamilyRefs MenuButtons::refs(Family f) {
     switch (f) {
         case Family::player:
-            return {_activePrefabPlayers, keys::kActivePrefabPlayers, keys::kPlayerSelected, _requiredStarsPlayer,
-                    _buyOrNoMoneyImg, _playerSelected, _previousParticleEffectPlayer, _playerMenu,
-                    _playerMenuEmpty, false};
+            return {_activePrefabPlayers,
+                    keys::kActivePrefabPlayers,
+                    keys::kPlayerSelected,
+                    _requiredStarsPlayer,
+                    _buyOrNoMoneyImg,
+                    _playerSelected,
+                    _previousParticleEffectPlayer,
+                    _playerMenu,
+                    _playerMenuEmpty,
+                    false};
         case Family::arena:
-            return {_activePrefabArenas, keys::kActivePrefabArenas, keys::kArenaSelected, _requiredStarsArena,
-                    _buyOrNoMoneyArenaImg, _arenaSelected, _previousParticleEffectArena, _arenaMenu,
-                    _arenaMenuEmpty, true};
+            return {_activePrefabArenas,
+                    keys::kActivePrefabArenas,
+                    keys::kArenaSelected,
+                    _requiredStarsArena,
+                    _buyOrNoMoneyArenaImg,
+                    _arenaSelected,
+                    _previousParticleEffectArena,
+                    _arenaMenu,
+                    _arenaMenuEmpty,
+                    true};
         case Family::tool: break;
     }
-    return {_activePrefabTools, keys::kActivePrefabTools, keys::kGrabberSelected, _requiredStarsTool,
-            _buyOrNoMoneyToolImg, _toolSelected, _previousParticleEffectTool, _toolsMenu, _toolMenuEmpty, true};
+    return {_activePrefabTools,
+            keys::kActivePrefabTools,
+            keys::kGrabberSelected,
+            _requiredStarsTool,
+            _buyOrNoMoneyToolImg,
+            _toolSelected,
+            _previousParticleEffectTool,
+            _toolsMenu,
+            _toolMenuEmpty,
+            true};
 }
 
 MenuButtons::MenuButtons()
@@ -295,7 +317,8 @@ void MenuButtons::set_sound_picture() {
     if (!img) return;
     const std::int32_t sound = services().prefs().get_int(keys::kEnableSound);
     if (sound == 1) img->overrideSprite = _soundOn;
-    else if (sound == 0) img->overrideSprite = _soundOff;
+    else if (sound == 0)
+        img->overrideSprite = _soundOff;
 }
 
 void MenuButtons::OnOffSoundAndChangeImageBtn() {
@@ -346,9 +369,12 @@ bool MenuButtons::invoke(std::string_view operation, const std::vector<OpArg>& a
         const auto* n = std::get_if<std::int32_t>(&args[0]);
         if (!n) return false;
         if (operation == "SelectPlayer") SelectPlayer(*n);
-        else if (operation == "SelectArena") SelectArena(*n);
-        else if (operation == "SelectTool") SelectTool(*n);
-        else return false;
+        else if (operation == "SelectArena")
+            SelectArena(*n);
+        else if (operation == "SelectTool")
+            SelectTool(*n);
+        else
+            return false;
         return true;
     }
     if (args.size() == 2 && operation == "FadeAlpha") {
@@ -362,15 +388,24 @@ bool MenuButtons::invoke(std::string_view operation, const std::vector<OpArg>& a
     }
     if (!args.empty()) return false;
     if (operation == "BuyItem") BuyItem();
-    else if (operation == "CancelItem") CancelItem();
-    else if (operation == "PlayerMenu") PlayerMenu();
-    else if (operation == "ArenaMenu") ArenaMenu();
-    else if (operation == "ToolMenu") ToolMenu();
-    else if (operation == "OnOffSoundAndChangeImageBtn") OnOffSoundAndChangeImageBtn();
-    else if (operation == "PlayButtonSound") PlayButtonSound();
-    else if (operation == "ChangePlName") ChangePlName();
-    else if (operation == "PlayGame") PlayGame();
-    else return false;
+    else if (operation == "CancelItem")
+        CancelItem();
+    else if (operation == "PlayerMenu")
+        PlayerMenu();
+    else if (operation == "ArenaMenu")
+        ArenaMenu();
+    else if (operation == "ToolMenu")
+        ToolMenu();
+    else if (operation == "OnOffSoundAndChangeImageBtn")
+        OnOffSoundAndChangeImageBtn();
+    else if (operation == "PlayButtonSound")
+        PlayButtonSound();
+    else if (operation == "ChangePlName")
+        ChangePlName();
+    else if (operation == "PlayGame")
+        PlayGame();
+    else
+        return false;
     return true;
 }
 

@@ -26,7 +26,7 @@ public:
 
     Handle<Label> _myPlayerName;
     Handle<InputField> _changePlName;
-    std::vector<Handle<Image>> _buyOrNoMoneyImg;       // character badges, by item number
+    std::vector<Handle<Image>> _buyOrNoMoneyImg;  // character badges, by item number
     std::vector<Handle<Image>> _buyOrNoMoneyArenaImg;
     std::vector<Handle<Image>> _buyOrNoMoneyToolImg;
     const Sprite* _buySprite = nullptr;

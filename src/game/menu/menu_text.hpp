@@ -23,9 +23,10 @@ public:
     std::vector<Handle<Label>> _starsRequredPlayer;  // label j: character entry j + 3
     std::vector<Handle<Label>> _starsRequiredArena;  // label j: arena entry j + 1
     std::vector<Handle<Label>> _starsRequiredTool;   // label j: grab-tool entry j + 1
-    std::vector<std::int32_t> __requiredStarsPlayer;  // NOLINT(bugprone-reserved-identifier): scene data binds this name
-    std::vector<std::int32_t> __requiredStarsArena;   // NOLINT(bugprone-reserved-identifier): scene data binds this name
-    std::vector<std::int32_t> __requiredStarsTool;    // NOLINT(bugprone-reserved-identifier): scene data binds this name
+    std::vector<std::int32_t>
+        __requiredStarsPlayer;                       // NOLINT(bugprone-reserved-identifier): scene data binds this name
+    std::vector<std::int32_t> __requiredStarsArena;  // NOLINT(bugprone-reserved-identifier): scene data binds this name
+    std::vector<std::int32_t> __requiredStarsTool;   // NOLINT(bugprone-reserved-identifier): scene data binds this name
 
     void visit_fields(FieldVisitor& v) override;
     void on_after_frame() override;
