@@ -87,7 +87,7 @@ protected:
 
 TEST_P(MenuFrames, APanelAndTheBuyDialogOverIt) {
     press("Canvas/PlayerTab");
-    frames(2);
+    frames(60);  // a second: the selected item's sparks are out
     const std::vector<std::uint8_t> panel = shot("menu_panel");
     press("Canvas/PlayerMenuEmpty/Item04");  // 130 stars: affordable
     frames(2);
