@@ -15,7 +15,13 @@ GameAudio open_game_audio(AudioMode mode, const std::filesystem::path& clips_dir
         out.device = std::move(device);
         return out;
     }
-    out.clips = std::make_unique<audio::ClipLibrary>(clips_dir, log, audio::Synthesis::background);
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // No second thread in the page: a clip a frame, on the main thread.
+    constexpr audio::Synthesis kSynthesis = audio::Synthesis::per_frame;
+#else
+    constexpr audio::Synthesis kSynthesis = audio::Synthesis::background;
+#endif
+    out.clips = std::make_unique<audio::ClipLibrary>(clips_dir, log, kSynthesis);
     out.device = std::make_unique<audio::SynthesisGate>(std::move(device), *out.clips);
     return out;
 }

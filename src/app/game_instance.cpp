@@ -112,8 +112,12 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
     config.screen = options.screen;
     config.audio = g->audio_.device.get();
     config.clips = g->audio_.clips.get();
+#ifndef __EMSCRIPTEN__
     config.backends.make_nav = &make_recast_nav_backend;
+#endif
+#ifndef __EMSCRIPTEN__
     config.backends.make_collision = &make_bullet_collision_backend;
+#endif
     g->ads_ = g->own_ads_.get();
     config.ads = g->own_ads_;
     config.seed = seed;

@@ -101,6 +101,30 @@ TEST_F(ClipFolder, WorkerSamplesMatchSynthesisOnThisThread) {
     }
 }
 
+// Without a thread, each update makes one clip: a wanted one first, then the
+// shortest, and one already fetched with get() costs no update.
+TEST_F(ClipFolder, PerFrameSynthesisMakesOneClipAnUpdateWantedFirst) {
+    ClipLibrary library(folder_, log_, Synthesis::per_frame);
+    const auto ready = [&] {
+        std::vector<std::string> out;
+        for (const std::string& name : library.names())
+            if (library.is_ready(name)) out.push_back(name);
+        return out;
+    };
+    EXPECT_TRUE(ready().empty());
+    library.want(*library.find("loop"));
+    library.update();
+    EXPECT_EQ(ready(), (std::vector<std::string>{"loop"}));
+    ASSERT_NE(library.get("hum"), nullptr);
+    library.update();
+    EXPECT_EQ(ready(), (std::vector<std::string>{"beep", "hum", "loop"}));
+    library.update();
+    EXPECT_EQ(ready().size(), 3u);
+    const DescriptionResult here = load_description(folder_ / "loop.json");
+    ASSERT_TRUE(here) << here.error;
+    EXPECT_EQ(library.get("loop")->samples, synthesise(*here.description).samples);
+}
+
 TEST_F(ClipFolder, ThreadsAskingAtOnceGetTheSameClip) {
     ClipLibrary library(folder_, log_, Synthesis::background);
     constexpr int kThreads = 4;

@@ -50,6 +50,13 @@ const char* const kInvalidUnit = "Invalid ad unit";
 const char* const kNoFill = "No fill";
 const char* const kNetworkError = "Network error";
 
+// wasm without shared memory has no second thread to answer on.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kThreads = false;
+#else
+constexpr bool kThreads = true;
+#endif
+
 // The handles game code holds. A banner or interstitial whose last handle
 // goes is released: it reports nothing more.
 class Banner final : public BannerAd {
@@ -400,12 +407,17 @@ void LocalAdService::collect_answers() {
 }
 
 void LocalAdService::hand_over_reports() {
-    if (initialised_ && !worker_.joinable() && frame() > initialised_frame_) {
-        worker_ = std::thread([this] { worker_loop(); });
+    if (initialised_ && !worker_running() && frame() > initialised_frame_) {
+        if constexpr (kThreads) {
+            worker_ = std::thread([this] { worker_loop(); });
+        } else {
+            answering_here_ = true;
+        }
     }
     advance_full_screen();
     if (pending_.empty()) return;
-    if (worker_.joinable()) send_jobs();
+    if (worker_running()) send_jobs();
+    if (answering_here_) answer_due_jobs();
     collect_answers();
 
     // Take out what is ready first: a handler may load, show or destroy ads.
@@ -496,10 +508,21 @@ void LocalAdService::worker_loop() {
     }
 }
 
+void LocalAdService::answer_due_jobs() {
+    // Jobs are due in the order they were sent, as the worker takes them.
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard<std::mutex> lock(answers_mutex_);
+    while (!jobs_.empty() && jobs_.front().due <= now) {
+        answers_.push_back(decide(jobs_.front()));
+        jobs_.pop_front();
+    }
+    answers_waiting_.store(answers_.size(), std::memory_order_release);
+}
+
 void LocalAdService::write_json(JsonWriter& w) const {
     w.begin_object();
     w.key("initialised").value(initialised_);
-    w.key("worker").value(worker_.joinable());
+    w.key("worker").value(worker_running());
     w.key("answer").value(answer_name(answer_));
     w.key("held").value(static_cast<std::int64_t>(held_.size()));
     w.key("ads").begin_array();

@@ -20,6 +20,10 @@
 // latencySeconds of frame time have passed: seeded runs repeat exactly.
 // The close button's delay and the video's length count frame time in both.
 //
+// A build without threads (the web page: wasm without shared memory) has
+// no worker: the main thread answers each load itself, at the start of the
+// first frame its answer is due in, with the same timing as above.
+//
 // Loads fail with "Not initialised" (before the first initialise), "Invalid
 // ad unit" (the identifier is not the one the settings give for that kind of
 // ad, or the settings were unusable), "No fill" (by the settings' fill, or as
@@ -114,7 +118,7 @@ public:
     bool act(PlayerAction action, std::string& error);
     std::optional<FullScreenAd> full_screen() const;
 
-    bool worker_running() const { return worker_.joinable(); }
+    bool worker_running() const { return worker_.joinable() || answering_here_; }
     // The state of the ad of that id; nullopt when the service keeps no such ad.
     std::optional<AdState> state_of(std::string_view id) const;
     const LocalAdSettings& local_settings() const { return settings_; }
@@ -170,6 +174,7 @@ private:
     void collect_answers();
     void deliver(Pending& p);
     void worker_loop();
+    void answer_due_jobs();  // no worker thread: what it would do, here
     Answer decide(const Job& job);
 
     const LocalAdSettings settings_;
@@ -213,6 +218,7 @@ private:
     std::atomic<std::size_t> answers_waiting_{0};  // answers_.size(), read without the lock
 
     std::thread worker_;
+    bool answering_here_ = false;  // builds without threads, instead of worker_
 };
 
 }  // namespace ga

@@ -86,7 +86,7 @@ ClipLibrary::~ClipLibrary() {
 }
 
 void ClipLibrary::start(Synthesis when) {
-    if (when != Synthesis::background || entries_.empty()) {
+    if (when == Synthesis::on_demand || entries_.empty()) {
         return;
     }
     // Synthesis cost follows the number of frames, so this readies the most
@@ -97,7 +97,27 @@ void ClipLibrary::start(Synthesis when) {
     std::stable_sort(queue_.begin(), queue_.end(), [this](std::size_t a, std::size_t b) {
         return entries_[a]->description.frame_count() < entries_[b]->description.frame_count();
     });
+    if (when == Synthesis::per_frame) {
+        per_frame_ = true;
+        return;
+    }
     worker_ = std::thread([this] { run_worker(); });
+}
+
+void ClipLibrary::update() {
+    if (!per_frame_) {
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    while (!queue_.empty()) {
+        Entry& entry = *entries_[queue_.front()];
+        queue_.erase(queue_.begin());
+        // One asked for with get() meanwhile is done already; take the next.
+        if (entry.state == State::pending) {
+            make_ready(entry, lock);
+            return;
+        }
+    }
 }
 
 const ClipLibrary::Entry* ClipLibrary::entry_of(std::string_view name) const {

@@ -6,7 +6,11 @@
 //   Synthesis::background  one worker thread works through the clips,
 //                          shortest first (every effect is ready within a few
 //                          milliseconds, then the music), starting at
-//                          construction; prefer() moves a clip to the front;
+//                          construction; prefer() moves a clip to the front
+//                          (of either queue);
+//   Synthesis::per_frame   as background, but without a thread (the web
+//                          build): each update() synthesises the next clip
+//                          of the same queue on the calling thread;
 //   Synthesis::on_demand   nothing runs until a clip is asked for.
 // get() returns a clip's samples, and is the one call that can wait: if the
 // clip is not synthesised yet it is synthesised right there on the calling
@@ -42,7 +46,7 @@
 
 namespace ga::audio {
 
-enum class Synthesis { background, on_demand };
+enum class Synthesis { background, per_frame, on_demand };
 
 class ClipLibrary final : public ClipStore {
 public:
@@ -81,6 +85,8 @@ public:
     const ClipData* find(std::string_view name) const override;
     bool is_ready(const ClipData& clip) const override { return is_ready(clip.name); }
     void want(const ClipData& clip) override { prefer(clip.name); }
+    // Synthesis::per_frame: the next clip of the queue (one clip's cost).
+    void update() override;
 
 private:
     enum class State { pending, working, ready };
@@ -108,6 +114,7 @@ private:
     std::vector<std::size_t> queue_;  // entries the worker has still to do, next first
     std::condition_variable changed_;
     bool stopping_ = false;
+    bool per_frame_ = false;
     std::thread worker_;
 };
 

@@ -2,7 +2,7 @@
 // Needs a current GL context; the caller owns the returned program object.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "engine/render_gl/gl_api.hpp"
 
 #include <string>
 

@@ -28,6 +28,12 @@ Vec3 to_light(const Vec3& light_direction) {
     return -d;
 }
 
+std::vector<std::uint8_t> white_with_alpha(std::span<const std::uint8_t> coverage) {
+    std::vector<std::uint8_t> rgba(coverage.size() * 4, 255);
+    for (std::size_t i = 0; i < coverage.size(); ++i) rgba[i * 4 + 3] = coverage[i];
+    return rgba;
+}
+
 // UI pixels (origin bottom left) to clip space.
 Mat4 ui_projection(int w, int h) {
     Mat4 m = mat4_identity();
@@ -51,11 +57,14 @@ bool GlRenderer::init(std::string& error) {
     }
     if (!font_.load(options_.font_path, error)) return false;
 
+#ifndef __EMSCRIPTEN__
+    // A WebGL 2 context is GLES 3 by construction; a desktop one must say so.
     if (epoxy_gl_version() < 33) {
         error = "OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) + "." +
                 std::to_string(epoxy_gl_version() % 10);
         return false;
     }
+#endif
     mesh_program_ = build_program(shaders::kVersionLine, shaders::kMeshVertex, shaders::kMeshFragment, error);
     if (mesh_program_ == 0) {
         error = "mesh shader: " + error;
@@ -92,19 +101,14 @@ bool GlRenderer::init(std::string& error) {
     create_sprite_pipeline();
     create_particle_pipeline();
 
-    // Coverage lives in one channel; the swizzle makes it read as white
-    // with coverage in alpha, so text and sprites share one shader.
+    // The atlas is white with coverage in alpha, so text and sprites share
+    // one shader. Expanded here rather than swizzled from one channel:
+    // WebGL 2 has no texture swizzles.
     glGenTextures(1, &font_texture_);
     glBindTexture(GL_TEXTURE_2D, font_texture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.atlas_width(), font_.atlas_height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                 font_.coverage().data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    // One channel at a time: GLES 3 has no GL_TEXTURE_SWIZZLE_RGBA.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    const std::vector<std::uint8_t> white = white_with_alpha(font_.coverage());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, font_.atlas_width(), font_.atlas_height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 white.data());
     // Glyphs are packed 4 texels apart, so two mip levels down they still
     // do not bleed into each other.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 2);
@@ -237,11 +241,17 @@ void GlRenderer::draw(const DrawList& list, int width_px, int height_px) {
     const std::size_t ui_bytes = ui_sprites_.vertices.size() * sizeof(SpriteVertex);
     if (label_bytes + ui_bytes == 0) return;
 
+    // No upload of zero bytes: WebGL reads a zero length as "to the end of
+    // the source", which from a pointer into the wasm heap is the whole heap.
     glBindBuffer(GL_ARRAY_BUFFER, sprite_buffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(label_bytes + ui_bytes), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(label_bytes), label_sprites_.vertices.data());
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(label_bytes), static_cast<GLsizeiptr>(ui_bytes),
-                    ui_sprites_.vertices.data());
+    if (label_bytes > 0) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(label_bytes), label_sprites_.vertices.data());
+    }
+    if (ui_bytes > 0) {
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(label_bytes), static_cast<GLsizeiptr>(ui_bytes),
+                        ui_sprites_.vertices.data());
+    }
 
     glUseProgram(sprite_program_);
     glUniform1i(sprite_texture_, 0);
@@ -315,7 +325,7 @@ void GlRenderer::draw_meshes(const DrawList& list, float aspect) {
 }
 
 void GlRenderer::draw_particles(const DrawList& list, float aspect) {
-    if (list.particle_batches.empty()) return;
+    if (list.particle_batches.empty() || list.particles.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, particle_buffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.particles.size() * sizeof(ParticleInstance)),
                  list.particles.data(), GL_STREAM_DRAW);

@@ -13,7 +13,7 @@
 // its own context; nothing is shared between them.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "engine/render_gl/gl_api.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,11 +1,15 @@
 // GLSL of the renderer. Bodies are written to compile unchanged as GLSL ES
-// 3.00 (explicit precision, explicit locations, no built-in matrices), so a
-// mobile port only swaps the version line.
+// 3.00 (explicit precision, explicit locations, no built-in matrices), so the
+// web build (WebGL 2) only swaps the version line.
 #pragma once
 
 namespace ga::gfx::shaders {
 
+#ifdef __EMSCRIPTEN__
+inline constexpr const char* kVersionLine = "#version 300 es\n";
+#else
 inline constexpr const char* kVersionLine = "#version 330 core\n";
+#endif
 
 // Attribute locations shared with the renderer's vertex array setup.
 inline constexpr unsigned kMeshPosition = 0;

@@ -1,0 +1,352 @@
+// The game in a web page: web/index.html loads this module with its
+// preloaded data (the assets under /assets, the font at its Debian path).
+//
+// Start-up: the store's folder /store is IndexedDB-backed (IDBFS) and read
+// in first, asynchronously; frames wait for it, then the game, the WebGL 2
+// renderer and the canvas are made and the menu's first frame is drawn.
+// One frame (from the browser's requestAnimationFrame, through
+// emscripten_set_main_loop):
+//   poll the canvas -> GameInstance::step (the one frame entry point) ->
+//   gather the scene and the laid-out UI -> draw -> when the frame replaced
+//   the store's file, copy /store to IndexedDB, so a reload keeps every
+//   star earned.
+// Focus loss and a hidden page pause, as the window does: no frame runs
+// until both are back, and the paused time is not game time.
+//
+// For tests and the console, the module answers a few queries (see the
+// ga_page_* functions below): an object's dump and screen point by path, a
+// stored integer, the scene and its backends, and frame timings.
+#include <emscripten/emscripten.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/game_instance.hpp"
+#include "app/play_clock.hpp"
+#include "app/play_input.hpp"
+#include "engine/core/dump.hpp"
+#include "engine/core/frame_probe.hpp"
+#include "engine/core/scene_impl.hpp"
+#include "engine/core/ui_layout.hpp"
+#include "engine/core/ui_tree.hpp"
+#include "engine/prefs_file/file_prefs_store.hpp"
+#include "engine/render_gl/draw_list.hpp"
+#include "engine/render_gl/gl_texture_store.hpp"
+#include "engine/render_gl/renderer.hpp"
+#include "engine/render_gl/scene_gather.hpp"
+#include "engine/window_web/web_canvas.hpp"
+#include "platform/camera.hpp"
+#include "platform/scenes.hpp"
+
+namespace ga {
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+constexpr const char* kStoreDir = "/store";
+constexpr const char* kAssetsDir = "/assets";
+
+// Status text over the page (loading, or why the game cannot run).
+EM_JS(void, ga_page_status, (const char* text), {
+    const el = document.getElementById("status");
+    if (el) {
+        const s = UTF8ToString(text);
+        el.textContent = s;
+        el.style.display = s ? "block" : "none";
+    }
+});
+
+// /store on IndexedDB, read in; Module.gaStore says when it is.
+EM_JS(void, ga_store_mount, (const char* dir), {
+    const path = UTF8ToString(dir);
+    Module.gaStore = {loaded : false, syncing : false, again : false, synced : 0, error : ""};
+    FS.mkdir(path);
+    FS.mount(IDBFS, {}, path);
+    FS.syncfs(true, function(err) {
+        if (err) {
+            Module.gaStore.error = String(err);
+            console.error("grabarena: the saved game could not be read from IndexedDB: " + err);
+        }
+        Module.gaStore.loaded = true;
+    });
+});
+
+EM_JS(int, ga_store_loaded, (), { return Module.gaStore && Module.gaStore.loaded ? 1 : 0; });
+
+// Copies the store to IndexedDB. One copy at a time: a write during a copy
+// gets one more copy after it, which takes everything written meanwhile.
+EM_JS(void, ga_store_sync, (), {
+    const s = Module.gaStore;
+    if (s.syncing) {
+        s.again = true;
+        return;
+    }
+    s.syncing = true;
+    const done = function(err) {
+        if (err) {
+            s.error = String(err);
+            console.error("grabarena: the game could not be saved to IndexedDB: " + err);
+        }
+        if (s.again) {
+            s.again = false;
+            FS.syncfs(false, done);
+            return;
+        }
+        s.syncing = false;
+        s.synced++;
+    };
+    FS.syncfs(false, done);
+});
+
+EM_JS(void, ga_mark_first_frame, (), {
+    Module.gaFirstFrameMs = performance.now();
+    console.log("grabarena: first frame at " + Module.gaFirstFrameMs.toFixed(0) + " ms");
+});
+
+// Microseconds spent in the phases that are navigation and collision work:
+// the fixed steps (with their components' physics steps) and the crowd.
+class NavCollisionProbe final : public FrameProbe {
+public:
+    void frame_started() { last_ = emscripten_get_now(); frame_us_ = 0; }
+    void phase_ended(FramePhase phase) override {
+        const double now = emscripten_get_now();
+        if (phase == FramePhase::physics_step || phase == FramePhase::crowd) frame_us_ += (now - last_) * 1000.0;
+        last_ = now;
+    }
+    double frame_us() const { return frame_us_; }
+
+private:
+    double last_ = 0;
+    double frame_us_ = 0;
+};
+
+struct FrameStats {
+    std::int64_t frames = 0;
+    double total_ms = 0, max_ms = 0, last_ms = 0;
+    double nav_collision_total_us = 0, nav_collision_max_us = 0;
+    void add(double ms, double nav_us) {
+        ++frames;
+        total_ms += ms;
+        last_ms = ms;
+        if (ms > max_ms) max_ms = ms;
+        nav_collision_total_us += nav_us;
+        if (nav_us > nav_collision_max_us) nav_collision_max_us = nav_us;
+    }
+};
+
+struct Page {
+    platform_web::WebCanvas canvas;
+    std::unique_ptr<GameInstance> game;
+    std::unique_ptr<gfx::GlRenderer> renderer;
+    std::unique_ptr<gfx::GlTextureStore> textures;
+    std::unique_ptr<gfx::SceneGatherer> gatherer;
+    gfx::DrawList draw_list;
+    platform_sdl::InputEvents events;
+    std::vector<Touch> touches;
+    FrameClock clock{std::chrono::steady_clock::now()};
+    FilePrefsStore* store = nullptr;
+    std::uint64_t saved = 0;  // the store's file replacements already copied
+    bool focused = true, hidden = false;
+    bool failed = false, drawn = false;
+    NavCollisionProbe probe;
+    FrameStats stats;
+    std::string answer;  // the last query's, alive until the next
+};
+
+Page* g_page = nullptr;
+
+void fail(Page& p, const std::string& why) {
+    std::fprintf(stderr, "grabarena: %s\n", why.c_str());
+    ga_page_status(("The game cannot start: " + why).c_str());
+    p.failed = true;
+    emscripten_cancel_main_loop();
+}
+
+bool start(Page& p) {
+    std::string error;
+    if (!p.canvas.open(kCanvas, error)) {
+        fail(p, error);
+        return false;
+    }
+    GameOptions options;
+    options.assets_dir = kAssetsDir;
+    options.data_dir = std::filesystem::path(kStoreDir);
+    options.audio = AudioMode::output;
+    options.ad_timing = AdTiming::wall;
+    options.pictures = pictures::PictureDetail::painted;
+    options.screen = {static_cast<float>(p.canvas.size().width), static_cast<float>(p.canvas.size().height)};
+    p.game = GameInstance::create(options, error);
+    if (!p.game) {
+        fail(p, error);
+        return false;
+    }
+    p.store = dynamic_cast<FilePrefsStore*>(&p.game->prefs());
+    p.renderer = std::make_unique<gfx::GlRenderer>();
+    if (!p.renderer->init(error)) {
+        fail(p, "the renderer: " + error);
+        return false;
+    }
+    p.textures = std::make_unique<gfx::GlTextureStore>(*p.renderer);
+    p.gatherer = std::make_unique<gfx::SceneGatherer>(&p.renderer->font(), p.textures.get());
+    p.game->engine().set_frame_probe(&p.probe);
+    p.game->start(SceneManager::kMenuScene);
+    p.clock.restart(std::chrono::steady_clock::now());
+    return true;
+}
+
+void frame(void* arg) {
+    Page& p = *static_cast<Page*>(arg);
+    if (p.failed) return;
+    if (!p.game) {
+        if (ga_store_loaded() == 0) return;
+        ga_page_status("Starting...");
+        if (!start(p)) return;
+    }
+
+    p.canvas.poll(p.events);
+    if (p.events.focus_gained) p.focused = true;
+    if (p.events.focus_lost) p.focused = false;
+    if (p.events.hidden) p.hidden = true;
+    if (p.events.shown) p.hidden = false;
+    if (!p.focused || p.hidden) {
+        p.clock.restart(std::chrono::steady_clock::now());
+        return;
+    }
+
+    const double started = emscripten_get_now();
+    p.probe.frame_started();
+    const platform_web::CanvasSize& size = p.canvas.size();
+    copy_touches(p.events.touches, p.touches);
+    FrameInput input;
+    input.dt = p.clock.tick(std::chrono::steady_clock::now());
+    input.touches = p.touches;
+    input.typed = p.events.text_typed;
+    input.backspaces = p.events.backspaces;
+    input.submit = p.events.enter;
+    input.orientation = to_device_orientation(p.events.orientation);
+    input.screen = Vec2{static_cast<float>(size.width), static_cast<float>(size.height)};
+    p.game->step(input);
+    const double nav_collision_us = p.probe.frame_us();
+
+    if (const Scene* scene = p.game->active_scene()) {
+        p.gatherer->gather(*scene, p.game->ui_layout(), p.draw_list);
+    } else {
+        p.draw_list.clear_items();
+    }
+    if (p.game->focused_field() != nullptr) {
+        p.canvas.start_text_input();
+    } else {
+        p.canvas.stop_text_input();
+    }
+    p.renderer->draw(p.draw_list, size.width, size.height);
+    p.stats.add(emscripten_get_now() - started, nav_collision_us);
+
+    if (p.store != nullptr && p.store->file_replacements() != p.saved) {
+        p.saved = p.store->file_replacements();
+        ga_store_sync();
+    }
+    if (!p.drawn) {
+        p.drawn = true;
+        ga_page_status("");
+        ga_mark_first_frame();
+    }
+}
+
+}  // namespace
+}  // namespace ga
+
+// Queries from the page's scripts (Module.ccall). Each answer stays valid
+// until the next query.
+extern "C" {
+
+// The dump line of the active scene's object at `path` (as `script`'s
+// {"dump": PATH} prints it, with its screen rectangle when it is UI), or "".
+EMSCRIPTEN_KEEPALIVE const char* ga_page_dump(const char* path) {
+    using namespace ga;
+    Page* p = g_page;
+    if (p == nullptr || !p->game) return "";
+    p->answer.clear();
+    if (SceneImpl* scene = p->game->engine().scene()) {
+        if (const Object* o = scene->find(path)) {
+            const UiElement* e = p->game->ui_layout().find(*o);
+            p->answer = dump_object(*o, e != nullptr ? &e->box : nullptr);
+        }
+    }
+    return p->answer.c_str();
+}
+
+// Where the active scene's object at `path` is on screen, as JSON
+// [x, y, depth] in drawable pixels from the bottom left (the main camera's
+// world_to_screen), or "" when there is no such object or camera.
+EMSCRIPTEN_KEEPALIVE const char* ga_page_screen_point(const char* path) {
+    using namespace ga;
+    Page* p = g_page;
+    if (p == nullptr || !p->game) return "";
+    p->answer.clear();
+    SceneImpl* scene = p->game->engine().scene();
+    const Object* o = scene != nullptr ? scene->find(path) : nullptr;
+    const Camera* camera = scene != nullptr ? main_camera(*scene) : nullptr;
+    if (o != nullptr && camera != nullptr) {
+        const Vec3 s = camera->world_to_screen(o->position());
+        char text[120];
+        std::snprintf(text, sizeof text, "[%.2f,%.2f,%.3f]", s.x, s.y, s.z);
+        p->answer = text;
+    }
+    return p->answer.c_str();
+}
+
+// Which backends the active scene has, as JSON {"navigation": B, "collision": B}.
+EMSCRIPTEN_KEEPALIVE const char* ga_page_backends() {
+    ga::Page* p = ga::g_page;
+    if (p == nullptr) return "{}";
+    ga::SceneImpl* scene = p->game ? p->game->engine().scene() : nullptr;
+    const bool nav = scene != nullptr && scene->nav() != nullptr;
+    const bool collision = scene != nullptr && scene->collision() != nullptr;
+    p->answer = std::string("{\"navigation\":") + (nav ? "true" : "false") + ",\"collision\":" +
+                (collision ? "true" : "false") + "}";
+    return p->answer.c_str();
+}
+
+// The stored integer under `key` (0 when there is none, as the game reads it).
+EMSCRIPTEN_KEEPALIVE int ga_page_pref_int(const char* key) {
+    ga::Page* p = ga::g_page;
+    return p != nullptr && p->game ? p->game->prefs().get_int(key) : 0;
+}
+
+// The active scene's name, or "" before the first frame.
+EMSCRIPTEN_KEEPALIVE const char* ga_page_scene() {
+    ga::Page* p = ga::g_page;
+    if (p == nullptr || !p->game || p->game->active_scene() == nullptr) return "";
+    p->answer = std::string(p->game->active_scene()->name());
+    return p->answer.c_str();
+}
+
+// Frame timings so far, as JSON: frames, mean and max milliseconds per
+// frame (input, engine step, gather and draw; not the browser's compositing),
+// and the microseconds of physics steps plus crowd update per frame.
+EMSCRIPTEN_KEEPALIVE const char* ga_page_stats(int reset) {
+    ga::Page* p = ga::g_page;
+    if (p == nullptr) return "{}";
+    const ga::FrameStats& s = p->stats;
+    const double n = s.frames > 0 ? static_cast<double>(s.frames) : 1.0;
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "{\"frames\":%lld,\"mean_ms\":%.3f,\"max_ms\":%.3f,\"last_ms\":%.3f,"
+                  "\"nav_collision_mean_us\":%.1f,\"nav_collision_max_us\":%.1f}",
+                  static_cast<long long>(s.frames), s.total_ms / n, s.max_ms, s.last_ms,
+                  s.nav_collision_total_us / n, s.nav_collision_max_us);
+    p->answer = text;
+    if (reset != 0) p->stats = {};
+    return p->answer.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+    ga::g_page = new ga::Page();  // lives as long as the page
+    ga::ga_page_status("Loading...");
+    ga::ga_store_mount(ga::kStoreDir);
+    emscripten_set_main_loop_arg(ga::frame, ga::g_page, 0, false);
+    return 0;
+}

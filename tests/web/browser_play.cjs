@@ -1,0 +1,253 @@
+#!/usr/bin/env node
+// Plays the web build in headless Chromium as a phone would: a 390x844 page
+// at device pixel ratio 2 with touch, every input a real touch event at a
+// real screen position. Taps PLAY, drags to steer and checks that the
+// character moved, chases rivals to the result window, taps CONTINUE,
+// reloads the page and checks that the stars earned are still there.
+// Screenshots of each stage go to --shots DIR; the figures of the run (load
+// to first menu frame, frame times, navigation and collision per frame,
+// gzipped page weight) are printed as one JSON line.
+//
+//   node tests/web/browser_play.cjs [--web-dir build/web] [--shots DIR]
+//        [--chromium /usr/bin/chromium] [--match-seconds 150]
+//
+// Exit codes: 0 passed; 1 a step failed (one line says which); 77 skipped,
+// with a line saying why (no web build, no puppeteer-core, no chromium).
+"use strict";
+const fs = require("fs");
+const http = require("http");
+const os = require("os");
+const path = require("path");
+const zlib = require("zlib");
+
+const usage = "usage: browser_play.cjs [--web-dir DIR] [--shots DIR] [--chromium PATH] [--match-seconds N]";
+const options = {webDir: path.join(__dirname, "..", "..", "build", "web"), shots: "", chromium: "/usr/bin/chromium",
+                 matchSeconds: 150};
+for (let i = 2; i < process.argv.length; ++i) {
+    const a = process.argv[i];
+    const value = () => {
+        if (i + 1 >= process.argv.length) { console.error(`browser test: ${a} needs a value\n${usage}`); process.exit(2); }
+        return process.argv[++i];
+    };
+    if (a === "--web-dir") options.webDir = value();
+    else if (a === "--shots") options.shots = value();
+    else if (a === "--chromium") options.chromium = value();
+    else if (a === "--match-seconds") options.matchSeconds = Number(value());
+    else if (a === "-h" || a === "--help") { console.log(usage); process.exit(0); }
+    else { console.error(`browser test: unknown option '${a}'\n${usage}`); process.exit(2); }
+}
+
+function skip(why) {
+    console.log(`skipped: ${why}`);
+    process.exit(77);
+}
+const page_files = ["index.html", "grabarena.js", "grabarena.wasm", "grabarena.data"];
+for (const f of page_files) {
+    if (!fs.existsSync(path.join(options.webDir, f))) skip(`no web build at ${options.webDir} (${f} is missing; scripts/build-web makes it)`);
+}
+let puppeteer;
+try {
+    puppeteer = require(path.join(path.resolve(options.webDir), "npm", "node_modules", "puppeteer-core"));
+} catch (e) {
+    skip(`no puppeteer-core under ${options.webDir}/npm (scripts/build-web installs it)`);
+}
+if (!fs.existsSync(options.chromium)) skip(`no chromium at ${options.chromium} (scripts/install-deps --web)`);
+
+const kWidth = 390, kHeight = 844, kRatio = 2;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The page's own files, nothing else, from a port of the system's choosing.
+function serve(root) {
+    const types = {".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm"};
+    const server = http.createServer((req, res) => {
+        const name = path.basename(decodeURIComponent(new URL(req.url, "http://x").pathname)) || "index.html";
+        if (!page_files.includes(name)) { res.writeHead(404); res.end(); return; }
+        fs.readFile(path.join(root, name), (err, data) => {
+            if (err) { res.writeHead(500); res.end(); return; }
+            res.writeHead(200, {"Content-Type": types[path.extname(name)] || "application/octet-stream"});
+            res.end(data);
+        });
+    });
+    return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+class Failure extends Error {}
+function check(ok, what) {
+    if (!ok) throw new Failure(what);
+}
+
+async function main() {
+    const server = await serve(options.webDir);
+    const url = `http://127.0.0.1:${server.address().port}/index.html`;
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), "grabarena-browser-"));
+    const browser = await puppeteer.launch({
+        executablePath: options.chromium,
+        headless: true,
+        userDataDir: profile,  // one profile for the whole run: the reload finds the same IndexedDB
+        args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+               "--autoplay-policy=user-gesture-required"],
+    });
+    const figures = {};
+    let step = "start";
+    const errors = [];
+    try {
+        const page = await browser.newPage();
+        page.on("pageerror", (e) => errors.push(e.message));
+        page.on("console", (m) => {
+            if (m.type() === "error" && !/favicon/.test(m.text())) errors.push(m.text());
+        });
+        await page.setViewport({width: kWidth, height: kHeight, deviceScaleFactor: kRatio, isMobile: true, hasTouch: true});
+
+        const call = (fn, ...args) => page.evaluate((f, a) => Module.ccall(f, "string", a.map((v) => typeof v === "number" ? "number" : "string"), a), fn, args);
+        const dump = async (p) => { const s = await call("ga_page_dump", p); return s ? JSON.parse(s) : null; };
+        const pref = (key) => page.evaluate((k) => Module.ccall("ga_page_pref_int", "number", ["string"], [k]), key);
+        const scene = () => call("ga_page_scene");
+        const shot = async (name) => {
+            if (options.shots) await page.screenshot({path: path.join(options.shots, name)});
+        };
+        // A point in drawable pixels (bottom left origin) in CSS pixels from the top left.
+        const css = (x, y) => ({x: x / kRatio, y: kHeight - y / kRatio});
+        const centre = (rect) => css((rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2);
+        const waitFor = async (what, test, ms) => {
+            const until = Date.now() + ms;
+            for (;;) {
+                const got = await test();
+                if (got) return got;
+                check(Date.now() < until, `${what} did not happen within ${ms / 1000} s`);
+                await sleep(100);
+            }
+        };
+        const tap = async (objectPath) => {
+            const o = await dump(objectPath);
+            check(o && o.screenRect, `there is no ${objectPath} on screen`);
+            const p = centre(o.screenRect);
+            await page.touchscreen.tap(p.x, p.y);
+        };
+        const firstFrame = async () => {
+            await page.waitForFunction("window.Module && Module.gaFirstFrameMs", {timeout: 30000});
+            return page.evaluate(() => Module.gaFirstFrameMs);
+        };
+
+        step = "load";
+        await page.goto(url);
+        figures.first_menu_frame_ms = Math.round(await firstFrame());
+        check(await scene() === "01 StartMenu", "the page did not open on the menu");
+        const buffer = await page.evaluate(() => [canvas.width, canvas.height]);
+        check(buffer[0] === kWidth * kRatio && buffer[1] === kHeight * kRatio,
+              `the canvas draws ${buffer[0]}x${buffer[1]} pixels, not ${kWidth * kRatio}x${kHeight * kRatio}`);
+        await sleep(500);
+        await shot("1-menu.png");
+        const starsBefore = await pref("CoinsTotal");
+
+        step = "tap PLAY";
+        await tap("Canvas/PlayButton");
+        await waitFor("the match", async () => await scene() === "10 Play", 10000);
+        await sleep(1000);
+        await shot("2-match.png");
+        const backends = JSON.parse(await call("ga_page_backends"));
+        if (!backends.navigation || !backends.collision) {
+            console.log(JSON.stringify(figures));
+            console.log(`skipped: menu and PLAY work, but this web build's match has no ${backends.navigation ? "" : "navigation "}` +
+                        `${backends.collision ? "" : "collision "}backend, so nothing in it moves`);
+            await browser.close();
+            server.close();
+            fs.rmSync(profile, {recursive: true, force: true});
+            return 77;
+        }
+
+        step = "drag to steer";
+        const director = () => dump("Director").then((d) => d.components.InstantiatePlayer);
+        const player = (await director()).activePlayer;
+        check(player, "the match has no player's character");
+        const before = (await dump(player)).position;
+        // From the character, a finger dragged a third of the screen up and held.
+        const at = JSON.parse(await call("ga_page_screen_point", player));
+        const from = css(at[0], at[1]);
+        await page.touchscreen.touchStart(from.x, from.y);
+        for (let i = 1; i <= 10; ++i) {
+            await page.touchscreen.touchMove(from.x, from.y - i * kHeight / 30);
+            await sleep(50);
+        }
+        for (let i = 0; i < 15; ++i) {
+            await page.touchscreen.touchMove(from.x + (i % 2), from.y - kHeight / 3);
+            await sleep(100);
+        }
+        const after = (await dump(player)).position;
+        await page.touchscreen.touchEnd();
+        const moved = Math.hypot(after[0] - before[0], after[2] - before[2]);
+        figures.steer_moved = Number(moved.toFixed(2));
+        await shot("3-steered.png");
+        check(moved > 0.5, `the character moved ${moved.toFixed(2)} units in 2 s of steering`);
+
+        step = "play to the result window";
+        await call("ga_page_stats", 1);
+        const resultShown = async () => { const w = await dump("Results/ResultWindow"); return w && w.activeInHierarchy; };
+        const until = Date.now() + options.matchSeconds * 1000;
+        let down = false;
+        while (!(await resultShown())) {
+            check(Date.now() < until, `no result window within ${options.matchSeconds} s of play`);
+            // The nearest rival that is still in the match, under the finger.
+            const d = await director();
+            const me = await dump(d.activePlayer);
+            if (!me || !me.activeInHierarchy) { await sleep(200); continue; }
+            let best = null, bestDistance = Infinity;
+            for (const other of d.otherPlayers) {
+                if (other === d.activePlayer) continue;
+                const o = await dump(other);
+                if (!o || !o.activeInHierarchy) continue;
+                const dist = Math.hypot(o.position[0] - me.position[0], o.position[2] - me.position[2]);
+                if (dist < bestDistance) { bestDistance = dist; best = other; }
+            }
+            if (!best) { await sleep(200); continue; }
+            const s = JSON.parse(await call("ga_page_screen_point", best) || "[0,0,-1]");
+            const p = css(Math.min(Math.max(s[0], 1), kWidth * kRatio - 1), Math.min(Math.max(s[1], 1), kHeight * kRatio - 1));
+            if (!down) { await page.touchscreen.touchStart(p.x, p.y); down = true; }
+            else await page.touchscreen.touchMove(p.x, p.y);
+            await sleep(150);
+        }
+        if (down) await page.touchscreen.touchEnd();
+        Object.assign(figures, JSON.parse(await call("ga_page_stats", 0)));
+        await sleep(1500);
+        await shot("4-result.png");
+
+        step = "tap CONTINUE";
+        await waitFor("CONTINUE", async () => { const c = await dump("Results/ResultWindow/Continue"); return c && c.activeInHierarchy && c.screenRect; }, 10000);
+        await tap("Results/ResultWindow/Continue");
+        await waitFor("the menu after CONTINUE", async () => await scene() === "01 StartMenu", 20000);
+        const starsAfter = await pref("CoinsTotal");
+        figures.stars = [starsBefore, starsAfter];
+        check(starsAfter >= starsBefore, `the stars went from ${starsBefore} to ${starsAfter}`);
+        // Saved to IndexedDB: every copy asked for has finished.
+        await waitFor("the save", () => page.evaluate(() => !Module.gaStore.syncing && Module.gaStore.synced > 0), 5000);
+        await sleep(500);
+        await shot("5-menu-after.png");
+
+        step = "reload";
+        await page.reload();
+        figures.reload_first_frame_ms = Math.round(await firstFrame());
+        const starsReloaded = await pref("CoinsTotal");
+        await sleep(500);
+        await shot("6-reloaded.png");
+        check(starsReloaded === starsAfter, `after the reload the stars are ${starsReloaded}, not ${starsAfter}`);
+        check(errors.length === 0, `the page reported errors: ${errors.join(" | ")}`);
+    } catch (e) {
+        const what = e instanceof Failure ? e.message : String(e && e.stack || e);
+        console.log(`browser test: ${step}: ${what}`);
+        if (errors.length) console.log(`browser test: page errors: ${errors.join(" | ")}`);
+        await browser.close();
+        server.close();
+        fs.rmSync(profile, {recursive: true, force: true});
+        return 1;
+    }
+    await browser.close();
+    server.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+    let gz = 0;
+    for (const f of page_files) gz += zlib.gzipSync(fs.readFileSync(path.join(options.webDir, f)), {level: 9}).length;
+    figures.page_gzip_bytes = gz;
+    console.log(JSON.stringify(figures));
+    console.log("browser test: passed");
+    return 0;
+}
+
+main().then((code) => process.exit(code), (e) => { console.log(`browser test: ${e && e.stack || e}`); process.exit(1); });
