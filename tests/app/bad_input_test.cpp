@@ -184,7 +184,9 @@ std::vector<BadInput> rows() {
                      FilePrefsStore store(f.data, log);
                      EXPECT_EQ(store.get_int("CoinsTotal"), 250) << "the balance came through";
                  },
-                 {"ALSOFT_DRIVERS=none-at-all"},
+                 // Under AddressSanitizer the window's libraries (D-Bus, the GL driver
+                 // unloaded at exit) leave allocations behind that are not the game's.
+                 {"ALSOFT_DRIVERS=none-at-all", "ASAN_OPTIONS=detect_leaks=0"},
                  true});
 
     // The ad service's settings: without them every ad fails to load, and
