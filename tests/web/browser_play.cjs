@@ -41,7 +41,8 @@ function skip(why) {
     console.log(`skipped: ${why}`);
     process.exit(77);
 }
-const page_files = ["index.html", "grabarena.js", "grabarena.wasm", "grabarena.data"];
+// ammo.js (collision's narrow phase) is a wasm module of its own the page loads.
+const page_files = ["index.html", "grabarena.js", "grabarena.wasm", "grabarena.data", "ammo.wasm.js", "ammo.wasm.wasm"];
 for (const f of page_files) {
     if (!fs.existsSync(path.join(options.webDir, f))) skip(`no web build at ${options.webDir} (${f} is missing; scripts/build-web makes it)`);
 }
