@@ -66,6 +66,7 @@ int run_via_menu(const ga::CommandLine& cl) {
     options.memory_store = !cl.data_dir;
     options.seed = cl.seed;  // none: from the clock
     options.store_trace = cl.store_trace;
+    options.ads_config = cl.ads_config;
     if (cl.size) options.screen = *cl.size;
     std::string error;
     auto game = ga::GameInstance::create(options, error);
@@ -116,6 +117,7 @@ int run_simulate(const ga::CommandLine& cl) {
         options.memory_store = !cl.data_dir;
         options.store_trace = cl.store_trace;
         options.seed = 0;  // every match reseeds
+        options.ads_config = cl.ads_config;
         if (cl.size) options.screen = *cl.size;
         return ga::GameInstance::create(options, error);
     };
