@@ -17,8 +17,8 @@
 #include "app/progress_line.hpp"
 #include "app/scenario_runner.hpp"
 #include "app/simulation.hpp"
-#include "app/via_menu.hpp"
 #include "app/text_file.hpp"
+#include "app/via_menu.hpp"
 
 namespace {
 
@@ -65,6 +65,7 @@ int run_via_menu(const ga::CommandLine& cl) {
     options.data_dir = cl.data_dir;
     options.memory_store = !cl.data_dir;
     options.seed = cl.seed;  // none: from the clock
+    options.store_trace = cl.store_trace;
     options.ads_config = cl.ads_config;
     if (cl.size) options.screen = *cl.size;
     std::string error;

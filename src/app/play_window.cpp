@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <future>
@@ -84,6 +85,8 @@ int play_for_screenshot(PlayLoop& loop, const std::string& file, std::int64_t fr
 
 int play_in_window(const CommandLine& cl) {
     gfx::RendererOptions renderer_options;
+    // Systems that keep DejaVu elsewhere name the font file themselves.
+    if (const char* font = std::getenv("GRABARENA_FONT"); font && *font) renderer_options.font_path = font;
     if (std::error_code ec; !std::filesystem::is_regular_file(renderer_options.font_path, ec)) {
         std::fprintf(stderr, "grabarena: the font %s is missing (Debian package fonts-dejavu-core)\n",
                      renderer_options.font_path.c_str());

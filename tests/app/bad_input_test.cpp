@@ -1,17 +1,22 @@
 // Bad input from every side the game takes it, as the real program meets it:
-// a damaged or foreign store, broken game data, no display, odd stored
-// values, odd frame times. Each row gives the input, the one error line it
-// should cause (or none, where the game has nothing to say), how the run
-// ends and what is stored afterwards. In every row the run ends by itself
-// and nothing earned is lost.
+// a damaged or foreign store, broken game data or ad settings, no display,
+// font or sound device, odd stored values, odd frame times. Each row gives
+// the input, the one error line it should cause (or none, where the game has
+// nothing to say), how the run ends and what is stored afterwards. In every
+// row the run ends by itself (a window: when the player closes it) and
+// nothing earned is lost.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +82,10 @@ struct BadInput {
     std::string line;  // a part of the one error line expected; empty: no line at all
     int exit_code;
     std::function<void(const Files&, const GameRun&)> check;  // the state afterwards
+    std::vector<std::string> env = {};                        // over the table's own environment
+    // Played in a window on a private display, which the player closes
+    // after a few seconds.
+    bool display = false;
 };
 
 std::vector<std::string> script(const Files& f) {
@@ -153,11 +162,54 @@ std::vector<BadInput> rows() {
                      write_file(f.scenario, kPlay);
                  },
                  script, "no template named \"Arena07\"", 1, untouched(store_before)});
-    r.push_back({"NoDisplay", keep_store,
-                 [](const Files& f) {
-                     return std::vector<std::string>{"--data-dir", f.data.string(), "--assets", f.assets.string()};
+    const auto in_a_window = [](const Files& f) {
+        return std::vector<std::string>{"--data-dir", f.data.string(), "--assets", f.assets.string()};
+    };
+    r.push_back({"NoDisplay", keep_store, in_a_window, "display", 1, untouched(store_before)});
+    r.push_back({"MissingFont",
+                 keep_store,
+                 in_a_window,
+                 "the font /nonexistent/DejaVuSans.ttf is missing",
+                 1,
+                 untouched(store_before),
+                 {"GRABARENA_FONT=/nonexistent/DejaVuSans.ttf"}});
+    // No backend that OpenAL knows: no device opens.
+    r.push_back({"NoAudioDevice",
+                 keep_store,
+                 in_a_window,
+                 "audio: no output device",
+                 0,
+                 [](const Files& f, const GameRun&) {
+                     NullLog log;
+                     FilePrefsStore store(f.data, log);
+                     EXPECT_EQ(store.get_int("CoinsTotal"), 250) << "the balance came through";
                  },
-                 "display", 1, untouched(store_before)});
+                 // Under AddressSanitizer the window's libraries (D-Bus, the GL driver
+                 // unloaded at exit) leave allocations behind that are not the game's.
+                 {"ALSOFT_DRIVERS=none-at-all", "ASAN_OPTIONS=detect_leaks=0"},
+                 true});
+
+    // The ad service's settings: without them every ad fails to load, and
+    // the game plays on without ads.
+    const auto ads_settings = [](std::optional<std::string> text) {
+        return [text](const Files& f) {
+            if (text) {
+                write_file(f.assets / "ads.json", *text);
+            } else {
+                fs::remove(f.assets / "ads.json");
+            }
+            write_file(f.scenario, kReturningPlayer + "\n" + kPlay);
+        };
+    };
+    r.push_back({"MissingAdsSettings", ads_settings(std::nullopt), script, "ads.json: cannot read the ad settings", 0,
+                 kept_the_balance});
+    r.push_back({"BrokenAdsSettings", ads_settings(R"({"applicationId": "a", "fill": 0.)"), script,
+                 "ads.json: bad JSON", 0, kept_the_balance});
+    r.push_back({"AdsSettingOutOfRange",
+                 ads_settings(R"({"applicationId": "a", "bannerUnitId": "b", "interstitialUnitId": "c", )"
+                              R"("rewardedUnitId": "d", "fill": 2, "latencySeconds": 0.5, )"
+                              R"("interstitialCloseSeconds": 3, "rewardedSeconds": 15})"),
+                 script, "\"fill\" must be a number from 0 to 1", 0, kept_the_balance});
 
     // Stored names the player could not have typed. The game shows them and
     // keeps them as they are.
@@ -261,6 +313,24 @@ std::vector<BadInput> rows() {
     return r;
 }
 
+// An Xvfb of its own (the one the window tests use), gone with the object.
+class PrivateDisplay {
+public:
+    explicit PrivateDisplay(fs::path state) : state_(std::move(state)) {
+        if (std::system((kFixture + " start " + state_.string() + " >/dev/null").c_str()) != 0) return;
+        std::ifstream(state_ / "display") >> name_;
+    }
+    ~PrivateDisplay() { (void)std::system((kFixture + " stop " + state_.string() + " >/dev/null").c_str()); }
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+    const std::string& name() const { return name_; }
+
+private:
+    inline static const std::string kFixture = std::string(GA_SOURCE_DIR) + "/tests/render_gl/xvfb-fixture.sh";
+    fs::path state_;
+    std::string name_;
+};
+
 class BadInputTest : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(BadInputTest, OneLineAtMostAndTheGameGoesOn) {
@@ -270,11 +340,30 @@ TEST_P(BadInputTest, OneLineAtMostAndTheGameGoesOn) {
     fs::copy(fs::path(GA_SOURCE_DIR) / "assets", f.assets, fs::copy_options::recursive);
     if (c.prepare) c.prepare(f);
 
-    // No display and no sound device for any row: the headless commands
-    // need neither, and a window must say it has none. (A desktop session
-    // has its runtime directory; without one a library complains.)
-    const GameRun run = run_game(c.args(f), {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "ALSOFT_DRIVERS=null",
-                                             "XDG_RUNTIME_DIR=" + scratch.path().string()});
+    // No display and no sound device unless the row says otherwise: the
+    // headless commands need neither, and a window must say it has none.
+    // (A desktop session has its runtime directory; without one a library
+    // complains.)
+    std::vector<std::string> env = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "ALSOFT_DRIVERS=null",
+                                    "XDG_RUNTIME_DIR=" + scratch.path().string()};
+    const auto set = [&env](const std::string& entry) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        auto it = std::find_if(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+        if (it != env.end()) {
+            *it = entry;
+        } else {
+            env.push_back(entry);
+        }
+    };
+    for (const std::string& e : c.env) set(e);
+    std::optional<PrivateDisplay> display;
+    if (c.display) {
+        display.emplace(scratch / "xvfb");
+        ASSERT_FALSE(display->name().empty()) << "no Xvfb";
+        set("DISPLAY=" + display->name());
+    }
+    const GameRun run = run_game(c.args(f), env, std::chrono::seconds(60),
+                                 c.display ? std::chrono::milliseconds(3000) : std::chrono::milliseconds(0));
     ASSERT_FALSE(run.timed_out) << "the run did not end";
     EXPECT_EQ(run.signal, 0) << "killed by signal " << run.signal << "\n" << run.err;
     EXPECT_EQ(run.exit_code, c.exit_code) << run.err;

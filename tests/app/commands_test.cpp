@@ -3,6 +3,9 @@
 // places; a long frame plays as the longest the engine plays).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +14,8 @@
 #include "app/game_instance.hpp"
 #include "app/scenario_runner.hpp"
 #include "app/simulation.hpp"
+#include "engine/prefs_file/prefs_codec.hpp"
+#include "platform/maths.hpp"
 #include "run_game.hpp"
 
 namespace ga {
@@ -141,6 +146,55 @@ TEST(SimulateFrameTime, OneSecondFramesPlayLikeQuarterSecondOnesAndWin) {
     EXPECT_EQ(one_second, play(0.25f));
     EXPECT_NE(one_second.find(": won,"), std::string::npos) << one_second;
 }
+
+// --- the store trace -------------------------------------------------------
+
+// Every command that saves lists each store it leaves on disk: from none at
+// all, through whole stores only, to the one it leaves at exit (labelled
+// "end" only when the closing save changed it).
+class StoreTraceOf : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(StoreTraceOf, ListsWholeStoresEndingWithTheOneOnDisk) {
+    ScratchDir dir;
+    std::vector<std::string> args = GetParam();
+    for (std::string& a : args)
+        if (a == "FIRST_RUN") a = std::string(GA_SOURCE_DIR) + "/tests/scenarios/first_run.jsonl";
+    args.insert(args.end(), {"--data-dir", (dir / "data").string(), "--store-trace", (dir / "trace").string()});
+    const auto run = run_game(args);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    std::ifstream trace(dir / "trace");
+    std::vector<std::pair<std::string, std::string>> states;  // label, file bytes
+    for (std::string label, state; trace >> label >> state;) {
+        if (state == "absent") {
+            states.emplace_back(label, "absent");
+            continue;
+        }
+        const auto bytes = base64_decode(state);
+        ASSERT_TRUE(bytes) << "line " << states.size() + 1 << " is not Base64";
+        EXPECT_TRUE(prefs_file::decode_prefs(*bytes).ok()) << "line " << states.size() + 1 << " is no whole store";
+        states.emplace_back(label, std::string(bytes->begin(), bytes->end()));
+    }
+    ASSERT_GE(states.size(), 2u) << "no save traced";
+    EXPECT_EQ(states.front(), (std::pair<std::string, std::string>{"0", "absent"}));
+    for (std::size_t i = 1; i < states.size(); ++i)
+        EXPECT_NE(states[i].second, states[i - 1].second) << "line " << i + 1 << " repeats the one before";
+    std::ifstream on_disk(dir / "data" / "prefs.dat", std::ios::binary);
+    EXPECT_EQ(states.back().second,
+              std::string(std::istreambuf_iterator<char>(on_disk), std::istreambuf_iterator<char>()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, StoreTraceOf,
+    ::testing::Values(std::vector<std::string>{"script", "FIRST_RUN", "--seed", "1"},
+                      std::vector<std::string>{"simulate", "--matches", "2", "--frame-time", "0.25", "--seed", "1"},
+                      std::vector<std::string>{"simulate", "--via-menu", "--matches", "2", "--frame-time", "0.25",
+                                               "--seed", "3"}),
+    [](const auto& test) {
+        const auto& a = test.param;
+        return a[0] == "script" ? std::string("Script") : a[1] == "--via-menu" ? "ViaMenu" : "Simulate";
+    });
 
 }  // namespace
 }  // namespace ga

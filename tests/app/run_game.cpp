@@ -39,8 +39,8 @@ std::vector<std::string> environment_with(const std::vector<std::string>& extra)
 
 }  // namespace
 
-GameRun run_game(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                 std::chrono::seconds limit) {
+GameRun run_game(const std::vector<std::string>& args, const std::vector<std::string>& env, std::chrono::seconds limit,
+                 std::chrono::milliseconds close_after) {
     ScratchDir capture;
     const std::filesystem::path out_file = capture / "out";
     const std::filesystem::path err_file = capture / "err";
@@ -67,11 +67,17 @@ GameRun run_game(const std::vector<std::string>& args, const std::vector<std::st
     }
 
     GameRun run;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto started = std::chrono::steady_clock::now();
+    const auto deadline = started + limit;
+    bool closed = false;
     int status = 0;
     for (;;) {
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
+        if (!closed && close_after.count() > 0 && std::chrono::steady_clock::now() > started + close_after) {
+            ::kill(pid, SIGTERM);
+            closed = true;
+        }
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);

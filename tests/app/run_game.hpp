@@ -19,9 +19,11 @@ struct GameRun {
 
 // `args` after the program name; `env` entries ("NAME=value") are added to
 // (or replace in) this process's environment. The run is killed after
-// `limit`.
+// `limit`. With `close_after` above zero it is sent SIGTERM after that
+// long, as a window closed by the player (SDL makes it a quit event).
 GameRun run_game(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-                 std::chrono::seconds limit = std::chrono::seconds(60));
+                 std::chrono::seconds limit = std::chrono::seconds(60),
+                 std::chrono::milliseconds close_after = std::chrono::milliseconds(0));
 
 // Lines of `text` (without their newlines).
 std::vector<std::string> lines_of(const std::string& text);
