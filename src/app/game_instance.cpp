@@ -11,6 +11,7 @@
 #include "engine/audio_openal/clip_library.hpp"
 #include "engine/core/scene_impl.hpp"
 #include "engine/nav_recast/recast_nav_backend.hpp"
+#include "engine/nav_web/web_nav_backend.hpp"
 #ifdef __EMSCRIPTEN__
 #include "engine/physics_web/web_collision_backend.hpp"
 #else
@@ -116,7 +117,9 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
     config.screen = options.screen;
     config.audio = g->audio_.device.get();
     config.clips = g->audio_.clips.get();
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+    config.backends.make_nav = &make_web_nav_backend;
+#else
     config.backends.make_nav = &make_recast_nav_backend;
 #endif
 #ifdef __EMSCRIPTEN__

@@ -1,0 +1,468 @@
+// Navigation for the web build, on @recast-navigation (Recast and Detour
+// compiled to a wasm module of their own). Loaded with our module (--pre-js):
+// the package is loaded before main runs, and every navigation world of the
+// game is a handle into `worlds` here. The C++ side (nav_world_web.cpp) keeps
+// the agents' bookkeeping; this side runs Recast, Detour and the crowd.
+//
+// Where the package comes from: Module.recastNavigation if the page hands it
+// over already loaded; in a page, the copies the build puts in
+// recast-navigation/ beside it; under node, the npm folder the build installs
+// (build/web/npm, beside the program's own folder), or the core index.mjs
+// that GA_RECAST_NAVIGATION names.
+var gaNav = (function () {
+  var R = null;    // @recast-navigation/core
+  var M = null;    // its raw wasm module
+  var worlds = {};
+  var nextWorld = 1;
+
+  function corePath() {
+    var env = typeof process === 'object' && process.env ? process.env.GA_RECAST_NAVIGATION : undefined;
+    if (env) return require('url').pathToFileURL(env).href;
+    var path = require('path');
+    var file = path.join(__dirname, '..', 'npm', 'node_modules', '@recast-navigation', 'core', 'dist', 'index.mjs');
+    return require('url').pathToFileURL(file).href;
+  }
+
+  async function load() {
+    var core = Module['recastNavigation'];
+    // Through Function so that no parser of this script meets import().
+    var dynamicImport = new Function('u', 'return import(u)');
+    if (core) {
+      await core.init();
+    } else if (ENVIRONMENT_IS_NODE) {
+      core = await dynamicImport(corePath());
+      await core.init();
+    } else {
+      var base = new URL('recast-navigation/', document.baseURI).href;
+      core = await dynamicImport(base + 'index.mjs');
+      var wasm = await dynamicImport(base + 'recast-navigation.wasm.js');
+      await core.init(wasm.default);
+    }
+    R = core;
+    M = core.Raw.Module;
+  }
+
+  // ---- bake --------------------------------------------------------------
+
+  function floatArray(view) { var a = new R.FloatArray(); a.copy(view); return a; }
+  function intArray(view) { var a = new R.IntArray(); a.copy(view); return a; }
+  function byteArray(view) { var a = new R.UnsignedCharArray(); a.copy(view); return a; }
+
+  // cfg, as bake_plan.hpp lays it out.
+  function Plan(c) {
+    this.width = c[0] | 0; this.height = c[1] | 0;
+    this.bmin = [c[2], c[3], c[4]]; this.bmax = [c[5], c[6], c[7]];
+    this.cs = c[8]; this.ch = c[9];
+    this.walkableHeight = c[10] | 0; this.walkableClimb = c[11] | 0; this.walkableRadius = c[12] | 0;
+    this.maxEdgeLen = c[13] | 0; this.maxSimplificationError = c[14];
+    this.minRegionArea = c[15] | 0; this.mergeRegionArea = c[16] | 0; this.maxVertsPerPoly = c[17] | 0;
+    this.detailSampleDist = c[18]; this.detailSampleMaxError = c[19];
+    this.watershed = c[20] !== 0;
+    this.agentHeight = c[21]; this.agentRadius = c[22]; this.agentClimb = c[23];
+  }
+
+  function failed(ctx, step) {
+    var text = 'bake: ' + step + ' failed';
+    for (var i = 0; i < ctx.logs.length; ++i) {
+      if (ctx.logs[i].category === R.Recast.RC_LOG_ERROR) { text += ': ' + ctx.logs[i].msg; break; }
+    }
+    return text;
+  }
+
+  // The solid columns of one obstacle: its triangles rasterised into a field
+  // of their own over its footprint, then in every column one span from its
+  // lowest to its highest surface. The package has no call that adds a span,
+  // so each column goes in as one upright sliver of a triangle inside that
+  // cell, reaching from half a cell above the bottom to half a cell below
+  // the top: Recast rounds it out to exactly that span, merged as a span
+  // added on its own would be.
+  function obstacleColumns(ctx, plan, verts, nverts, tris, first, count, x0, x1, z0, z1, columns) {
+    if (count === 0) return true;
+    var own = R.allocHeightfield();
+    try {
+      // In float arithmetic, as the native bake places this field: an
+      // obstacle side on a cell boundary must fall on the same side of it.
+      var f = Math.fround;
+      var bmin = [f(plan.bmin[0] + f(x0 * plan.cs)), plan.bmin[1], f(plan.bmin[2] + f(z0 * plan.cs))];
+      var bmax = [f(plan.bmin[0] + f((x1 + 1) * plan.cs)), plan.bmax[1], f(plan.bmin[2] + f((z1 + 1) * plan.cs))];
+      var w = x1 - x0 + 1, h = z1 - z0 + 1;
+      if (!R.createHeightfield(ctx, own, w, h, bmin, bmax, plan.cs, plan.ch)) return false;
+      var ownTris = intArray(tris.subarray(3 * first, 3 * (first + count)));
+      var areas = byteArray(new Uint8Array(count));
+      var ok = R.rasterizeTriangles(ctx, verts, nverts, ownTris, areas, count, own, 0);
+      ownTris.destroy();
+      areas.destroy();
+      if (!ok) return false;
+      for (var z = 0; z < h; ++z) {
+        for (var x = 0; x < w; ++x) {
+          var span = own.raw.get_spans(x + z * w);
+          if (R.Raw.isNull(span)) continue;
+          var bottom = span.smin, top = span.smax;
+          for (; !R.Raw.isNull(span); span = span.next) {
+            bottom = Math.min(bottom, span.smin);
+            top = Math.max(top, span.smax);
+          }
+          var cx = plan.bmin[0] + (x0 + x + 0.5) * plan.cs;
+          var cz = plan.bmin[2] + (z0 + z + 0.5) * plan.cs;
+          var lo = plan.bmin[1] + (bottom + 0.5) * plan.ch;
+          var hi = plan.bmin[1] + (top - 0.5) * plan.ch;
+          var d = 0.25 * plan.cs;
+          columns.push(cx - d, lo, cz, cx + d, lo, cz, cx, hi, cz);
+        }
+      }
+      return true;
+    } finally {
+      R.freeHeightfield(own);
+    }
+  }
+
+  // Runs Recast on a plan; returns the navmesh tile's bytes or an error text.
+  function bakeTile(plan, vertView, triView, areaView, obstacleView) {
+    var ctx = new R.RecastBuildContext(true);
+    var verts = floatArray(vertView), nverts = vertView.length / 3;
+    var walkable = [];   // triangles of walkable meshes: areaView holds their areas
+    var garbage = [verts];
+    var hf = null, chf = null, cset = null, pmesh = null, dmesh = null, params = null;
+    try {
+      hf = R.allocHeightfield();
+      if (!R.createHeightfield(ctx, hf, plan.width, plan.height, plan.bmin, plan.bmax, plan.cs, plan.ch))
+        return failed(ctx, 'heightfield allocation');
+      var nwalk = areaView.length;
+      if (nwalk > 0) {
+        var wt = intArray(triView.subarray(0, 3 * nwalk)), wa = byteArray(areaView);
+        garbage.push(wt, wa);
+        if (!R.rasterizeTriangles(ctx, verts, nverts, wt, wa, nwalk, hf, plan.walkableClimb))
+          return failed(ctx, 'rasterisation');
+      }
+      for (var o = 0; o < obstacleView.length; o += 6) {
+        var columns = [];
+        var ob = obstacleView;
+        if (!obstacleColumns(ctx, plan, verts, nverts, triView, ob[o], ob[o + 1], ob[o + 2], ob[o + 3], ob[o + 4],
+                             ob[o + 5], columns))
+          return failed(ctx, 'rasterisation');
+        var n = columns.length / 9;
+        if (n === 0) continue;
+        var cv = floatArray(new Float32Array(columns));
+        var idx = new Int32Array(3 * n);
+        for (var i = 0; i < idx.length; ++i) idx[i] = i;
+        var ct = intArray(idx), ca = byteArray(new Uint8Array(n));
+        var ok = R.rasterizeTriangles(ctx, cv, 3 * n, ct, ca, n, hf, 0);
+        cv.destroy(); ct.destroy(); ca.destroy();
+        if (!ok) return failed(ctx, 'rasterisation');
+      }
+
+      R.filterLedgeSpans(ctx, plan.walkableHeight, plan.walkableClimb, hf);
+      R.filterWalkableLowHeightSpans(ctx, plan.walkableHeight, hf);
+      chf = R.allocCompactHeightfield();
+      if (!R.buildCompactHeightfield(ctx, plan.walkableHeight, plan.walkableClimb, hf, chf))
+        return failed(ctx, 'compact heightfield');
+      R.freeHeightfield(hf);
+      hf = null;
+      if (!R.erodeWalkableArea(ctx, plan.walkableRadius, chf)) return failed(ctx, 'erosion by the agent radius');
+      var partitioned = plan.watershed
+        ? R.buildDistanceField(ctx, chf) && R.buildRegions(ctx, chf, 0, plan.minRegionArea, plan.mergeRegionArea)
+        : R.buildRegionsMonotone(ctx, chf, 0, plan.minRegionArea, plan.mergeRegionArea);
+      if (!partitioned) return failed(ctx, 'region partitioning');
+      cset = R.allocContourSet();
+      if (!R.buildContours(ctx, chf, plan.maxSimplificationError, plan.maxEdgeLen, cset))
+        return failed(ctx, 'contours');
+      pmesh = R.allocPolyMesh();
+      if (!R.buildPolyMesh(ctx, cset, plan.maxVertsPerPoly, pmesh)) return failed(ctx, 'polygon mesh');
+      if (pmesh.npolys() === 0) return 'bake: no walkable area is left once the floor is eroded by the agent radius';
+      dmesh = R.allocPolyMeshDetail();
+      if (!R.buildPolyMeshDetail(ctx, pmesh, chf, plan.detailSampleDist, plan.detailSampleMaxError, dmesh))
+        return failed(ctx, 'detail mesh');
+      for (var p = 0; p < pmesh.npolys(); ++p) {
+        var area = pmesh.areas(p);
+        pmesh.setFlags(p, area === 0 ? 0 : 1 << (area - 1));
+      }
+      params = new R.NavMeshCreateParams();
+      params.setPolyMeshCreateParams(pmesh);
+      params.setPolyMeshDetailCreateParams(dmesh);
+      params.setWalkableHeight(plan.agentHeight);
+      params.setWalkableRadius(plan.agentRadius);
+      params.setWalkableClimb(plan.agentClimb);
+      var pb = pmesh.bmin(), pB = pmesh.bmax();
+      params.setBoundsMin([pb.x, pb.y, pb.z]);
+      params.setBoundsMax([pB.x, pB.y, pB.z]);
+      params.setCellSize(plan.cs);
+      params.setCellHeight(plan.ch);
+      params.setBuildBvTree(true);
+      var made = R.createNavMeshData(params);
+      if (!made.success) {
+        made.navMeshData.destroy();
+        return 'bake: Detour rejected the polygon mesh (too many vertices for one tile?)';
+      }
+      var tile = made.navMeshData.toTypedArray();
+      made.navMeshData.destroy();
+      return new Uint8Array(tile.buffer, tile.byteOffset, tile.length);
+    } finally {
+      for (var g = 0; g < garbage.length; ++g) garbage[g].destroy();
+      if (hf) R.freeHeightfield(hf);
+      if (chf) R.freeCompactHeightfield(chf);
+      if (cset) R.freeContourSet(cset);
+      if (pmesh) R.freePolyMesh(pmesh);
+      if (dmesh) R.freePolyMeshDetail(dmesh);
+      if (params) params.destroy();
+      ctx.destroy();
+    }
+  }
+
+  // ---- a world: one navmesh, its query and its crowd -----------------------
+
+  function Mesh(navMesh, query, crowd, tile) {
+    this.navMesh = navMesh;
+    this.query = query;
+    this.crowd = crowd;
+    this.filter = crowd.getFilter(0);
+    this.maskFilter = new M.dtQueryFilter();
+    this.maskFilter.setExcludeFlags(0);
+    var header = navMesh.getTile(0).get_header();
+    this.bmin = [header.get_bmin(0), header.get_bmin(1), header.get_bmin(2)];
+    this.bmax = [header.get_bmax(0), header.get_bmax(1), header.get_bmax(2)];
+    this.walkableClimb = header.get_walkableClimb();
+    this.ref = new M.UnsignedIntRef();
+    this.point = new M.Vec3();
+    this.over = new M.BoolRef();
+    this.height = new M.FloatRef();
+    this.count = new M.IntRef();
+    this.polys = new M.UnsignedIntArray();
+    this.maxPolys = 256;
+    this.polys.resize(this.maxPolys);
+    this.agentParams = new M.dtCrowdAgentParams();
+    this.visited = null;  // made on the first slide of a walk's end
+  }
+  Mesh.prototype.destroy = function () {
+    var owned = [this.crowd, this.query, this.navMesh, this.maskFilter, this.ref, this.point, this.over,
+                 this.height, this.count, this.polys, this.agentParams];
+    if (this.visited) owned.push(this.visited);
+    for (var i = 0; i < owned.length; ++i) M.destroy(owned[i]);
+  };
+
+  function loadTile(bytes) {
+    var data = byteArray(bytes);
+    var navMesh = new M.NavMesh();
+    // With success the navmesh owns the data (Detour frees it with the mesh).
+    if (!navMesh.initSolo(data.raw)) {
+      data.destroy();
+      M.destroy(navMesh);
+      return 'bake: Detour could not load the navmesh tile';
+    }
+    var query = new M.NavMeshQuery();
+    var crowd = new M.dtCrowd();
+    if (R.statusFailed(query.init(navMesh, 512)) || !crowd.init(16, 1.0, navMesh.getNavMesh())) {
+      M.destroy(crowd);
+      M.destroy(query);
+      M.destroy(navMesh);
+      return 'bake: could not set up the navmesh query or the crowd';
+    }
+    return new Mesh(navMesh, query, crowd);
+  }
+
+  // Nearest polygon within a box; its ref and point into `out`.
+  function nearestPoly(m, p, half, filter) {
+    var st = m.query.findNearestPoly(p, half, filter, m.ref, m.point, m.over);
+    if (R.statusFailed(st) || m.ref.value === 0) return 0;
+    return m.ref.value;
+  }
+
+  // Polygons in a box, every one of them (the buffer grows until it holds all).
+  function queryPolys(m, centre, half, filter) {
+    for (;;) {
+      m.query.queryPolygons(centre, half, filter, m.polys, m.count, m.maxPolys);
+      var n = m.count.value;
+      if (n < m.maxPolys) {
+        var refs = new Array(n);
+        for (var i = 0; i < n; ++i) refs[i] = m.polys.get_data(i);
+        return refs;
+      }
+      m.maxPolys *= 4;
+      m.polys.resize(m.maxPolys);
+    }
+  }
+
+  // The surface straight below p (within the climb counts as at p), else the
+  // lowest one above it. out: [ref, x, y, z].
+  function onVerticalLine(m, p, out) {
+    var centre = [p[0], 0.5 * (m.bmin[1] + m.bmax[1]), p[2]];
+    var half = [1e-3, 0.5 * (m.bmax[1] - m.bmin[1]) + 1.0, 1e-3];
+    var refs = queryPolys(m, centre, half, m.filter);
+    var below = 0, belowY = 0, above = 0, aboveY = 0;
+    for (var i = 0; i < refs.length; ++i) {
+      if (R.statusFailed(m.query.getPolyHeight(refs[i], p, m.height))) continue;
+      var h = Math.fround(m.height.value);
+      if (Math.fround(h - p[1]) <= m.walkableClimb) {
+        if (!below || h > belowY) { below = refs[i]; belowY = h; }
+      } else if (!above || h < aboveY) {
+        above = refs[i]; aboveY = h;
+      }
+    }
+    if (below) { out[0] = below; out[1] = p[0]; out[2] = belowY; out[3] = p[2]; return true; }
+    if (above) { out[0] = above; out[1] = p[0]; out[2] = aboveY; out[3] = p[2]; return true; }
+    return false;
+  }
+
+  // The mesh point nearest p on the ground plane, however far.
+  function horizontallyNearest(m, p, out) {
+    var f = Math.fround;
+    var b = m, midY = f(0.5 * f(b.bmin[1] + b.bmax[1])), halfY = f(f(0.5 * f(b.bmax[1] - b.bmin[1])) + 1.0);
+    var reach = f(Math.hypot(Math.max(Math.abs(f(p[0] - b.bmin[0])), Math.abs(f(p[0] - b.bmax[0]))),
+                             Math.max(Math.abs(f(p[2] - b.bmin[2])), Math.abs(f(p[2] - b.bmax[2])))));
+    var outside = Math.max(f(b.bmin[0] - p[0]), f(p[0] - b.bmax[0]), f(b.bmin[2] - p[2]), f(p[2] - b.bmax[2]), 0);
+    var r = f(outside + 1.0);
+    function search(halfXZ) {
+      var refs = queryPolys(m, [p[0], midY, p[2]], [halfXZ, halfY, halfXZ], m.filter);
+      var best = null;
+      for (var i = 0; i < refs.length; ++i) {
+        if (R.statusFailed(m.query.closestPointOnPoly(refs[i], p, m.point, m.over))) continue;
+        var cx = f(m.point.x), cy = f(m.point.y), cz = f(m.point.z);
+        var dx = f(cx - p[0]), dz = f(cz - p[2]);
+        var flat = f(f(dx * dx) + f(dz * dz));
+        var rise = Math.abs(f(cy - p[1]));
+        if (!best || flat < best.flat || (flat === best.flat && rise < best.rise))
+          best = {ref: refs[i], x: cx, y: cy, z: cz, flat: flat, rise: rise};
+      }
+      return best;
+    }
+    for (;;) {
+      var found = search(r);
+      if (found) {
+        var d = f(Math.sqrt(found.flat));
+        if (!(d <= r)) found = search(f(f(d * 1.0001) + 1e-4));
+        if (!found) return false;
+        out[0] = found.ref; out[1] = found.x; out[2] = found.y; out[3] = found.z;
+        return true;
+      }
+      if (r > reach) return false;
+      r = f(r * 2);
+    }
+  }
+
+  // What the engine reads of one crowd agent, into out[0..6]: position,
+  // velocity, target state.
+  function readAgent(m, index, out, at) {
+    var a = m.crowd.getAgent(index);
+    out[at] = a.get_npos(0); out[at + 1] = a.get_npos(1); out[at + 2] = a.get_npos(2);
+    out[at + 3] = a.get_vel(0); out[at + 4] = a.get_vel(1); out[at + 5] = a.get_vel(2);
+    out[at + 6] = a.get_targetState();
+  }
+
+  // dtCrowdAgent begins `bool active; unsigned char state; bool partial;`
+  // then its dtPathCorridor {float pos[3], target[3]; dtPolyRef* path; int
+  // npath; ...}: the fields the bindings leave out are read in place.
+  var kPartial = 2, kCorridorTarget = 16, kCorridorPath = 28, kCorridorCount = 32;
+  function agentAddress(m, index) { return M.getPointer(m.crowd.getAgent(index)); }
+  function partial(m, index) { return M.HEAPU8[agentAddress(m, index) + kPartial] !== 0; }
+  function corridorLastPoly(m, index) {
+    var at = agentAddress(m, index);
+    var n = M.HEAP32[(at + kCorridorCount) >> 2];
+    if (n <= 0) return 0;
+    var path = M.HEAPU32[(at + kCorridorPath) >> 2];
+    return M.HEAPU32[(path >> 2) + n - 1];
+  }
+
+  var kCorridorMaxPath = 36;
+  var kMaxVisited = 16;
+
+  // A walk whose end only slides within the polygon its path already ends
+  // on keeps its path: the corridor's end moves along the surface to the new
+  // point (as Detour's moveTargetPosition does, which the bindings leave out).
+  // False when the walk is not such a one or the move fails.
+  function slideTarget(m, index, ref, at) {
+    var a = m.crowd.getAgent(index);
+    if (a.get_targetState() !== R.Detour.DT_CROWDAGENT_TARGET_VALID || a.get_targetReplan() || partial(m, index) ||
+        a.get_targetRef() !== ref || corridorLastPoly(m, index) !== ref)
+      return false;
+    var base = agentAddress(m, index);
+    var npath = M.HEAP32[(base + kCorridorCount) >> 2];
+    var maxPath = M.HEAP32[(base + kCorridorMaxPath) >> 2];
+    var path = M.HEAPU32[(base + kCorridorPath) >> 2] >> 2;
+    var t = (base + kCorridorTarget) >> 2;
+    var from = [M.HEAPF32[t], M.HEAPF32[t + 1], M.HEAPF32[t + 2]];
+    if (!m.visited) { m.visited = new M.UnsignedIntArray(); m.visited.resize(kMaxVisited); }
+    var st = m.query.moveAlongSurface(M.HEAPU32[path + npath - 1], from, at, m.filter, m.point, m.visited, kMaxVisited);
+    if (!R.statusSucceed(st)) return false;
+    // The path up to its furthest polygon the move visited, then the rest of the visit.
+    var nvisited = m.visited.get_size();
+    var furthestPath = -1, furthestVisited = -1;
+    for (var i = 0; i < npath && furthestPath < 0; ++i) {
+      for (var j = nvisited - 1; j >= 0; --j) {
+        if (M.HEAPU32[path + i] === m.visited.get(j)) { furthestPath = i; furthestVisited = j; }
+      }
+    }
+    if (furthestPath >= 0) {
+      var ppos = furthestPath + 1, vpos = furthestVisited + 1;
+      var count = Math.min(nvisited - vpos, maxPath - ppos);
+      for (var k = 0; k < count; ++k) M.HEAPU32[path + ppos + k] = m.visited.get(vpos + k);
+      M.HEAP32[(base + kCorridorCount) >> 2] = ppos + count;
+    }
+    var x = m.point.x, y = m.point.y, z = m.point.z;
+    M.HEAPF32[t] = x; M.HEAPF32[t + 1] = y; M.HEAPF32[t + 2] = z;
+    var e = m.crowd.getEditableAgent(index);
+    e.set_targetPos(0, M.HEAPF32[t]); e.set_targetPos(1, M.HEAPF32[t + 1]); e.set_targetPos(2, M.HEAPF32[t + 2]);
+    return true;
+  }
+
+  // The fields read in place must be where they are expected: checked on
+  // the first agent a crowd adds.
+  var layoutChecked = false;
+  function checkLayout(m, index) {
+    if (layoutChecked) return;
+    var a = m.crowd.getAgent(index), base = agentAddress(m, index);
+    var ok = M.HEAPU8[base] === 1 && M.HEAPU8[base + 1] === a.get_state() &&
+             M.HEAPF32[(base + 4) >> 2] === a.get_npos(0) && M.HEAPF32[(base + 12) >> 2] === a.get_npos(2) &&
+             M.HEAP32[(base + kCorridorCount) >> 2] === 1;
+    if (!ok) abort('navigation: this @recast-navigation lays out its crowd agents differently');
+    layoutChecked = true;
+  }
+
+  return {
+    load: load,
+    slideTarget: slideTarget,
+    checkLayout: checkLayout,
+    makeWorld: function () { var id = nextWorld++; worlds[id] = {mesh: null, next: null}; return id; },
+    dropWorld: function (id) {
+      var w = worlds[id];
+      if (!w) return;
+      if (w.mesh) w.mesh.destroy();
+      if (w.next) w.next.destroy();
+      delete worlds[id];
+    },
+    bakeTile: bakeTile,
+    Plan: Plan,
+    // Loads a tile as the world's next mesh (the current one stays until commit).
+    loadNext: function (id, bytes) {
+      var w = worlds[id];
+      var made = loadTile(bytes);
+      if (typeof made === 'string') return made;
+      if (w.next) w.next.destroy();
+      w.next = made;
+      return '';
+    },
+    commit: function (id) {
+      var w = worlds[id];
+      if (w.mesh) w.mesh.destroy();
+      w.mesh = w.next;
+      w.next = null;
+    },
+    mesh: function (id) { return worlds[id].mesh; },
+    nearestPoly: nearestPoly,
+    onVerticalLine: onVerticalLine,
+    horizontallyNearest: horizontallyNearest,
+    readAgent: readAgent,
+    partial: partial,
+    corridorLastPoly: corridorLastPoly,
+    kCorridorTarget: kCorridorTarget,
+    agentAddress: agentAddress,
+    M: function () { return M; },
+  };
+})();
+
+Module['preRun'] = Module['preRun'] || [];
+Module['preRun'].push(function () {
+  addRunDependency('recast-navigation');
+  gaNav.load().then(function () { removeRunDependency('recast-navigation'); }, function (e) {
+    err('navigation: could not load @recast-navigation: ' + e);
+    abort(e);
+  });
+});
