@@ -358,10 +358,11 @@ def player_total():
     ]
 
 
-def result_window(path, button_target):
+def result_window(path, button_target, continue_call, reward_call):
     """The result window's contents, in the order they are drawn. The crown
     and the sad picture carry their words; CONTINUE and x2 STARS sit side by
-    side, and both click before they pay."""
+    side, and both click before they go on to their ad step
+    (continue_call, reward_call: target and operation)."""
     def outcome(name, picture, size, text, color):
         return ui(name, {"anchoredPosition": [0, 180], "sizeDelta": size}, image(picture), children=[
             ui("Text", {"anchoredPosition": [0, -size[1] / 2 - 30], "sizeDelta": [500, 64]}, label(text, 54, color))],
@@ -373,9 +374,10 @@ def result_window(path, button_target):
     def value(name, pos, color):
         return ui(name, {"anchoredPosition": pos, "sizeDelta": [160, 50]}, label("0", 40, color, 1))
 
-    def button(name, pos, color, text, pay, active=True):
+    def button(name, pos, color, text, call, active=True):
+        target, operation = call
         calls = [{"target": button_target, "operation": "PlayButtonSound"},
-                 {"target": button_target, "operation": pay}]
+                 {"target": target, "operation": operation}]
         return ui(name, {"anchoredPosition": pos, "sizeDelta": [240, 84]},
                   {"type": "Image", "color": color},
                   {"type": "Button", "image": f"{path}/{name}:Image", "calls": calls},
@@ -390,7 +392,6 @@ def result_window(path, button_target):
         caption("StarsCaption", [-120, -100], "STARS"),
         value("Stars", [110, -100], [1, 0.85, 0.2, 1]),
         ui("StarIcon", {"anchoredPosition": [218, -100], "sizeDelta": [44, 44]}, image("Star")),
-        button("Continue", [-132, -190], [0.15, 0.75, 0.3, 1], "CONTINUE", "ContinueBtn"),
-        # Shown once the rewarded video is bound to it.
-        button("Reward", [132, -190], [0.95, 0.55, 0.1, 1], "x2 STARS", "WatchAdsBtn", active=False),
+        button("Continue", [-132, -190], [0.15, 0.75, 0.3, 1], "CONTINUE", continue_call),
+        button("Reward", [132, -190], [0.95, 0.55, 0.1, 1], "x2 STARS", reward_call),
     ]

@@ -413,6 +413,10 @@ def play_scene():
             *match_display_objects(),
             {"name": "Audio", "components": [{"type": "ManageAudio", "_menuSounds": MENU_CLIPS,
                                               "_inGameSounds": MATCH_CLIPS}]},
+            # The ad steps between the result window and its payout; the
+            # sound manager's music is muted while an ad plays.
+            {"name": "Ads", "components": [{"type": "AdInterstitialManager", "_soundManager": "Audio"},
+                                           {"type": "AdRewardManager", "_soundManager": "Audio"}]},
             feedback_obj(),
             {"name": "NewItem", "components": [{"type": "EnableUnlockItemsText", "_newImage": "Canvas/NewItem"}]},
             {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
@@ -438,7 +442,9 @@ def play_scene():
                     {"type": "StatsWindow", "_kingImage": "Results/ResultWindow/King",
                      "_sadImage": "Results/ResultWindow/Sad", "_myPlayerName": "Results/ResultWindow/Name:Label",
                      "_killsNo": "Results/ResultWindow/Grabs:Label", "_starNo": "Results/ResultWindow/Stars:Label"}],
-                 "children": hud_content.result_window("Results/ResultWindow", "Buttons:ButtonManager")},
+                 "children": hud_content.result_window(
+                     "Results/ResultWindow", "Buttons:ButtonManager",
+                     ("Ads:AdInterstitialManager", "Continue"), ("Ads:AdRewardManager", "WatchAds"))},
             ]},
         ],
     }

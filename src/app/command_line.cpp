@@ -81,8 +81,9 @@ const char* usage_text() {
            "            [--arena LIST] [--kind LIST] [--tool LIST] [--autopilot LIST]\n"
            "            [--report DIR] [--json] [--frame-time SECONDS]\n"
            "                                                   play matches headless\n"
-           "  grabarena simulate --via-menu [--matches N] [--seed S] [--json]\n"
+           "  grabarena simulate --via-menu [--double] [--matches N] [--seed S] [--json]\n"
            "            [--frame-time SECONDS]                 through the menu: shop, PLAY, CONTINUE\n"
+           "                                                   (--double: x2 STARS and its video)\n"
            "  grabarena --version | --help\n"
            "common: --assets DIR (the game's data; found automatically)\n"
            "script, simulate: --store-trace FILE (the store file after every frame that\n"
@@ -135,6 +136,8 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
             cl.json = true;
         } else if (a == "--via-menu") {
             cl.via_menu = true;
+        } else if (a == "--double") {
+            cl.double_payout = true;
         } else if (a == "--data-dir" || a == "--assets" || a == "--scene" || a == "--screenshot" ||
                    a == "--store-trace" || a == "--ads-config") {
             if (!(v = value(a))) return std::nullopt;
@@ -229,7 +232,11 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
                         cl.jobs || cl.report_dir || cl.first != 1)) {
         error =
             "--via-menu plays one match after another and chooses in the shop; it takes only --matches, "
-            "--seed, --json, --frame-time and --data-dir";
+            "--seed, --json, --frame-time, --double and --data-dir";
+        return std::nullopt;
+    }
+    if (cl.double_payout && !cl.via_menu) {
+        error = "--double ends each match through the menu's x2 STARS button: it needs --via-menu";
         return std::nullopt;
     }
     if (!cl.screenshot.empty() && cl.frames <= 0) cl.frames = 1;

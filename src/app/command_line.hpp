@@ -35,6 +35,7 @@ struct CommandLine {
     std::optional<std::filesystem::path> report_dir;
     bool json = false;
     bool via_menu = false;  // through the menu's buttons: shop, PLAY, CONTINUE
+    bool double_payout = false;  // --double: via the menu, x2 STARS instead of CONTINUE
     std::optional<float> frame_time;
 };
 

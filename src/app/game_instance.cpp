@@ -12,7 +12,11 @@
 #include "engine/core/scene_impl.hpp"
 #include "engine/nav_recast/recast_nav_backend.hpp"
 #include "engine/nav_web/web_nav_backend.hpp"
+#ifdef __EMSCRIPTEN__
+#include "engine/physics_web/web_collision_backend.hpp"
+#else
 #include "engine/physics_bullet/bullet_collision_backend.hpp"
+#endif
 #include "engine/prefs_file/file_prefs_store.hpp"
 #include "engine/prefs_file/memory_prefs.hpp"
 #include "engine/prefs_file/posix_files.hpp"
@@ -118,7 +122,9 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
 #else
     config.backends.make_nav = &make_recast_nav_backend;
 #endif
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+    config.backends.make_collision = &make_web_collision_backend;
+#else
     config.backends.make_collision = &make_bullet_collision_backend;
 #endif
     g->ads_ = g->own_ads_.get();

@@ -76,6 +76,7 @@ int run_via_menu(const ga::CommandLine& cl) {
     via.matches = cl.matches;
     via.seed = cl.seed ? *cl.seed : 0;
     via.json = cl.json;
+    via.double_payout = cl.double_payout;
     if (cl.frame_time) via.frame_time = *cl.frame_time;
     return ga::ViaMenu(*game, via).run(std::cout);
 }

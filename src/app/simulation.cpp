@@ -125,25 +125,32 @@ MatchResult MatchPlayer::play(const MatchPlan& plan) {
     engine.restart_clock();
     engine.load(SceneManager::kMatchScene);
     Autopilot pilot(plan.strategy, mix(plan.seed ^ kPilotStream));
+    play_to_result(game_, pilot, frame_time_, r);
+    return r;
+}
+
+void play_to_result(GameInstance& game, Autopilot& pilot, float frame_time, MatchResult& r) {
     HeldTouch finger;
     FrameInput input;
-    input.dt = frame_time_;
-    const auto limit = static_cast<std::int64_t>(kMatchTimeLimit / static_cast<double>(frame_time_));
+    input.dt = frame_time;
+    const auto limit = static_cast<std::int64_t>(kMatchTimeLimit / static_cast<double>(frame_time));
     for (;;) {
         // The first frame switches to the match: until then the scene is
         // the one before (the menu, or the last match), not to be steered in.
-        Scene* scene = r.frames > 0 ? game_.active_scene() : nullptr;
+        Scene* scene = r.frames > 0 ? game.active_scene() : nullptr;
         if (scene && scene->build_index() == scenes::kMatch) {
-            pilot.steer(*scene, engine.screen_size(), frame_time_, finger);
+            pilot.steer(*scene, game.engine().screen_size(), frame_time, finger);
         } else {
             finger.release();
         }
         input.touches = finger.next_frame();
-        game_.step(input);
+        game.step(input);
         ++r.frames;
-        scene = game_.active_scene();
-        if (!scene || scene->build_index() != scenes::kMatch) continue;  // the switch happens in the first frame
-        const auto* director = scene->find_component<InstantiatePlayer>();
+        scene = game.active_scene();
+        // The switch happens in the first frame; a match left some other
+        // way runs into the time limit rather than on for ever.
+        const auto* director =
+            scene && scene->build_index() == scenes::kMatch ? scene->find_component<InstantiatePlayer>() : nullptr;
         if (director && director->_statsWindow && director->_statsWindow->active_self()) {
             r.outcome = director->_lastPlayerStanding ? MatchResult::Outcome::won : MatchResult::Outcome::lost;
             break;
@@ -153,10 +160,9 @@ MatchResult MatchPlayer::play(const MatchPlan& plan) {
             break;
         }
     }
-    r.seconds = static_cast<double>(r.frames) * static_cast<double>(frame_time_);
-    if (const auto* tally = game_.active_scene()->find_component<Win_Lose_Text>())
+    r.seconds = static_cast<double>(r.frames) * static_cast<double>(frame_time);
+    if (const auto* tally = game.active_scene()->find_component<Win_Lose_Text>())
         r.grabs = tally->coinsTotalPlayers.is_set() ? tally->coinsTotalPlayers.vec() : std::vector<std::int32_t>{};
-    return r;
 }
 
 std::string describe(const MatchResult& r, bool json) {

@@ -89,6 +89,12 @@ const char* outcome_name(MatchResult::Outcome o);
 // A match still running after this much simulated time ends as a timeout.
 inline constexpr double kMatchTimeLimit = 600.0;
 
+// Steps `game`, the autopilot steering the player, from the frame that
+// switches to the match scene until the result window shows (won or lost)
+// or kMatchTimeLimit has passed (timeout); fills in the outcome, frames,
+// seconds and the grab tally of `r`.
+void play_to_result(GameInstance& game, Autopilot& pilot, float frame_time, MatchResult& r);
+
 // Plays matches one after another on one game.
 class MatchPlayer {
 public:

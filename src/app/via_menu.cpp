@@ -5,11 +5,8 @@
 
 #include "app/autopilot.hpp"
 #include "app/game_instance.hpp"
-#include "app/held_touch.hpp"
 #include "engine/core/json_writer.hpp"
 #include "engine/core/scene_impl.hpp"
-#include "game/match/instantiate_player.hpp"
-#include "game/match_display/win_lose_text.hpp"
 #include "game/menu/menu_buttons.hpp"
 #include "game/progress/pref_keys.hpp"
 #include "platform/prefs.hpp"
@@ -34,7 +31,10 @@ constexpr FamilyButtons kFamilies[] = {
 constexpr const char* kBuyButton = "Dialogs/BuyItem/Buy";
 constexpr const char* kPlayButton = "Canvas/PlayButton";
 constexpr const char* kContinueButton = "Results/ResultWindow/Continue";
+constexpr const char* kRewardButton = "Results/ResultWindow/Reward";
 constexpr int kContinuePresses = 10;
+// Frames to wait for a report: answers in headless runs come the frame after.
+constexpr int kReportFrames = 4;
 
 std::string item_path(const char* panel, std::size_t n) {
     return std::string(panel) + "/Item" + (n < 10 ? "0" : "") + std::to_string(n);
@@ -50,40 +50,6 @@ std::int64_t count_owned(const std::vector<std::int32_t>& a, std::size_t items) 
 
 ViaMenu::ViaMenu(GameInstance& game, ViaMenuOptions options) : game_(game), options_(options) {
     options_.frame_time = std::min(options_.frame_time, FrameTime::kMaxDelta);
-}
-
-void ViaMenu::play_until_result(MatchResult& r) {
-    Autopilot pilot(Strategy::chase, options_.seed);
-    HeldTouch finger;
-    FrameInput input;
-    input.dt = options_.frame_time;
-    const auto limit = static_cast<std::int64_t>(kMatchTimeLimit / static_cast<double>(options_.frame_time));
-    for (;;) {
-        // The first frame switches to the match; the menu is not steered in.
-        Scene* scene = game_.active_scene();
-        if (r.frames > 0 && scene && scene->build_index() == 1) {
-            pilot.steer(*scene, game_.engine().screen_size(), options_.frame_time, finger);
-        } else {
-            finger.release();
-        }
-        input.touches = finger.next_frame();
-        game_.step(input);
-        ++r.frames;
-        scene = game_.active_scene();
-        if (!scene || scene->build_index() != 1) continue;
-        const auto* director = scene->find_component<InstantiatePlayer>();
-        if (director && director->_statsWindow && director->_statsWindow->active_self()) {
-            r.outcome = director->_lastPlayerStanding ? MatchResult::Outcome::won : MatchResult::Outcome::lost;
-            break;
-        }
-        if (r.frames >= limit) {
-            r.outcome = MatchResult::Outcome::timeout;
-            break;
-        }
-    }
-    r.seconds = static_cast<double>(r.frames) * static_cast<double>(options_.frame_time);
-    if (const auto* tally = game_.active_scene()->find_component<Win_Lose_Text>())
-        r.grabs = tally->coinsTotalPlayers.is_set() ? tally->coinsTotalPlayers.vec() : std::vector<std::int32_t>{};
 }
 
 void ViaMenu::frame() {
@@ -145,20 +111,71 @@ std::string ViaMenu::shop() {
     return {};
 }
 
-std::string ViaMenu::continue_to_menu(const MatchResult& r) {
+bool ViaMenu::in_menu() {
+    const Scene* scene = game_.active_scene();
+    return scene && scene->build_index() == 0;
+}
+
+bool ViaMenu::sit_through_ad() {
+    LocalAdService* ads = game_.ads();
+    if (!ads || !ads->full_screen()) return false;
+    // Longer than either ad can last, in frames.
+    const double longest = std::max(ads->local_settings().interstitial_close_seconds, ads->local_settings().rewarded_seconds);
+    const auto limit = static_cast<std::int64_t>(longest / static_cast<double>(options_.frame_time)) + 2;
+    for (std::int64_t i = 0; i < limit; ++i) {
+        const std::optional<FullScreenAd> up = ads->full_screen();
+        if (!up) return true;
+        const bool done = up->kind == AdKind::rewarded ? up->rewarded : up->can_close;
+        if (done) break;
+        frame();
+    }
+    std::string error;
+    return ads->act(LocalAdService::PlayerAction::close, error);
+}
+
+std::string ViaMenu::continue_to_menu() {
+    for (int i = 0; i < kContinuePresses; ++i) {
+        press(kContinueButton);
+        frame();
+        if (in_menu()) return {};
+        if (LocalAdService* ads = game_.ads(); ads && ads->full_screen()) {
+            ++ledger_.interstitials;
+            sit_through_ad();
+            for (int f = 0; f < kReportFrames && !in_menu(); ++f) frame();
+            if (in_menu()) return {};
+        }
+    }
+    return "CONTINUE did not return to the menu";
+}
+
+bool ViaMenu::watch_video_to_menu() {
+    if (!press(kRewardButton)) return false;
+    frame();
+    if (in_menu()) return true;  // ads off: paid double at once
+    LocalAdService* ads = game_.ads();
+    if (!ads || !ads->full_screen()) return false;
+    ++ledger_.videos;
+    sit_through_ad();
+    for (int f = 0; f < kReportFrames && !in_menu(); ++f) frame();
+    return in_menu();
+}
+
+std::string ViaMenu::end_match(const MatchResult& r) {
     if (r.outcome == MatchResult::Outcome::timeout) {
         // No result window to continue from: back to the menu unpaid.
         game_.engine().load(SceneManager::kMenuScene);
         frame();
         return {};
     }
-    ledger_.payouts += r.grabs.empty() ? 0 : r.grabs[0];
-    for (int i = 0; i < kContinuePresses; ++i) {
-        press(kContinueButton);
-        frame();
-        if (game_.active_scene()->build_index() == 0) return {};
+    const std::int64_t grabs = r.grabs.empty() ? 0 : r.grabs[0];
+    if (options_.double_payout && watch_video_to_menu()) {
+        ledger_.payouts += 2 * grabs;
+        ++ledger_.doubles;
+        return {};
     }
-    return "CONTINUE did not return to the menu";
+    if (in_menu()) return "x2 STARS returned to the menu without its reward";
+    ledger_.payouts += grabs;
+    return continue_to_menu();
 }
 
 int ViaMenu::run(std::ostream& out) {
@@ -179,12 +196,13 @@ int ViaMenu::run(std::ostream& out) {
             if (!press(kPlayButton)) error = "PLAY could not be pressed";
         }
         if (error.empty()) {
-            play_until_result(r);
+            Autopilot pilot(Strategy::chase, options_.seed);
+            play_to_result(game_, pilot, options_.frame_time, r);
             out << describe(r, options_.json) << "\n";
             won += r.outcome == MatchResult::Outcome::won;
             lost += r.outcome == MatchResult::Outcome::lost;
             timeouts += r.outcome == MatchResult::Outcome::timeout;
-            error = continue_to_menu(r);
+            error = end_match(r);
         }
         if (!error.empty()) {
             out << "via menu: match " << m << ": " << error << "\n";
@@ -205,6 +223,8 @@ int ViaMenu::run(std::ostream& out) {
         w.key("balance").value(balance).key("startBalance").value(ledger_.start);
         w.key("payouts").value(ledger_.payouts).key("pricesPaid").value(ledger_.paid);
         w.key("itemsBought").value(ledger_.bought);
+        w.key("interstitials").value(ledger_.interstitials).key("videos").value(ledger_.videos);
+        w.key("doublePayouts").value(ledger_.doubles);
         w.key("owned").begin_object();
         w.key("characters").value(characters).key("arenas").value(arenas).key("grabTools").value(tools);
         w.end_object();
@@ -215,7 +235,9 @@ int ViaMenu::run(std::ostream& out) {
         out << "via menu: " << options_.matches << " matches, " << won << " won, " << lost << " lost, "
             << timeouts << " timeout; balance " << balance << " = " << ledger_.start << " + " << ledger_.payouts
             << " paid out - " << ledger_.paid << " spent on " << ledger_.bought << " items; owned " << characters
-            << " characters, " << arenas << " arenas, " << tools << " grab tools\n";
+            << " characters, " << arenas << " arenas, " << tools << " grab tools; " << ledger_.interstitials
+            << " interstitials closed, " << ledger_.videos << " videos watched, " << ledger_.doubles
+            << " double payouts\n";
     }
     if (balance != expected) {
         out << "via menu: the balance is " << balance << ", but payouts minus prices make " << expected << "\n";

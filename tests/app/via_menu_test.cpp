@@ -2,6 +2,7 @@
 // `simulate --via-menu` and by pressing the buttons in a test.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/command_line.hpp"
@@ -10,10 +11,12 @@
 #include "app/via_menu.hpp"
 #include "engine/core/scene_impl.hpp"
 #include "game/match/instantiate_player.hpp"
+#include "game/progress/first_run.hpp"
 #include "game/progress/int_array_store.hpp"
 #include "game/progress/pref_keys.hpp"
 #include "platform/prefs.hpp"
 #include "platform/ui.hpp"
+#include "support/case_name.hpp"
 
 namespace ga {
 namespace {
@@ -31,14 +34,15 @@ std::unique_ptr<GameInstance> headless_game(std::uint64_t seed) {
 TEST(ViaMenuTest, ShopsPlaysAndContinuesWithTheBalanceEquationTrue) {
     auto game = headless_game(1);
     ViaMenuOptions via;
-    via.matches = 4;
+    via.matches = 6;
     via.seed = 1;
     via.json = true;
     std::ostringstream out;
     EXPECT_EQ(ViaMenu(*game, via).run(out), 0) << out.str();
     const std::string text = out.str();
     EXPECT_NE(text.find("\"balanceAgrees\":true"), std::string::npos) << text;
-    // Arena 1 costs 10: bought after the first matches and played from then on.
+    // Arena 1 costs 10: bought once the first matches have paid enough (four
+    // of them with this seed) and played from then on.
     EXPECT_NE(text.find("\"arena\":1"), std::string::npos) << text;
     Prefs& prefs = game->prefs();
     const std::int32_t arena = prefs.get_int(keys::kArenaSelected);
@@ -47,11 +51,73 @@ TEST(ViaMenuTest, ShopsPlaysAndContinuesWithTheBalanceEquationTrue) {
     EXPECT_EQ(game->active_scene()->build_index(), 0) << "it ends back in the menu";
 }
 
+// The ads between each result window and its payout, as a player meets
+// them: interstitials closed once their close button shows, videos watched
+// to the end; every match still pays exactly once (the balance agrees).
+struct AdRunCase {
+    const char* name;
+    AdAnswer answer;  // every load from the start
+    int enable_ads;
+    bool double_payout;
+    int matches;
+    int interstitials, videos, doubles;
+};
+constexpr AdRunCase kAdRuns[] = {
+    // From a fresh install: presses 4 and 7 show one, the rest pay at once.
+    {"ContinueShowsTheFourthAndSeventh", AdAnswer::fill, 1, false, 7, 2, 0, 0},
+    {"DoubleWatchesEveryVideo", AdAnswer::fill, 1, true, 3, 0, 3, 3},
+    // x2 STARS brings no video: CONTINUE, a single payout.
+    {"DoubleWithoutAVideoContinues", AdAnswer::no_fill, 1, true, 4, 0, 0, 0},
+    {"EveryLoadFailingPaysEachMatchOnce", AdAnswer::network_error, 1, false, 5, 0, 0, 0},
+    {"AdsOffDoublePaysAtOnce", AdAnswer::fill, 0, true, 2, 0, 0, 2},
+};
+
+class ViaMenuAds : public ::testing::TestWithParam<AdRunCase> {};
+
+TEST_P(ViaMenuAds, EveryMatchEndsInTheMenuPaidOnce) {
+    const AdRunCase& c = GetParam();
+    auto game = headless_game(3);
+    FirstRunArrays arrays;
+    run_first_run(game->prefs(), arrays);
+    game->prefs().set_int(keys::kEnableAds, c.enable_ads);
+    game->ads()->set_answer(c.answer);
+    ViaMenuOptions via;
+    via.matches = c.matches;
+    via.seed = 3;
+    via.json = true;
+    via.double_payout = c.double_payout;
+    std::ostringstream out;
+    ASSERT_EQ(ViaMenu(*game, via).run(out), 0) << out.str();
+    std::istringstream lines(out.str());
+    std::string line;
+    nlohmann::json summary;
+    int matches = 0;
+    while (std::getline(lines, line)) {
+        const auto j = nlohmann::json::parse(line);
+        if (j.contains("viaMenu")) summary = j["viaMenu"];
+        if (j.contains("match")) {
+            ++matches;
+            EXPECT_NE(j["result"], "timeout") << line;
+        }
+    }
+    EXPECT_EQ(matches, c.matches);
+    EXPECT_EQ(summary["balanceAgrees"], true) << out.str();
+    EXPECT_EQ(summary["interstitials"], c.interstitials);
+    EXPECT_EQ(summary["videos"], c.videos);
+    EXPECT_EQ(summary["doublePayouts"], c.doubles);
+    EXPECT_EQ(game->ads()->full_screen(), std::nullopt) << "no ad is left up";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ViaMenuAds, ::testing::ValuesIn(kAdRuns), test::CaseName{});
+
 TEST(ViaMenuTest, ChoosesItsOwnArenaAndCharacter) {
     std::string error;
     EXPECT_FALSE(parse_command_line({"simulate", "--via-menu", "--arena", "2"}, error));
     EXPECT_NE(error.find("--via-menu"), std::string::npos) << error;
     EXPECT_TRUE(parse_command_line({"simulate", "--via-menu", "--matches", "3"}, error)) << error;
+    EXPECT_FALSE(parse_command_line({"simulate", "--double"}, error));
+    EXPECT_NE(error.find("--via-menu"), std::string::npos) << error;
+    EXPECT_TRUE(parse_command_line({"simulate", "--via-menu", "--double"}, error)) << error;
 }
 
 // What a person does: types a name, picks a character, plays; the match

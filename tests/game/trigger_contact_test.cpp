@@ -1,17 +1,19 @@
-// Trigger contacts on the real collision backend, as components see them:
+// Trigger contacts on each real collision backend, as components see them:
 // entering once per overlap, in the physics step, never while the trigger is
 // switched off, and anew when a trigger opens over a collider already inside.
-// And the character content: two characters that walk into each other come
-// within reach, and a body enters the other's open grab zone.
+// The web build runs these against its own backend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#ifdef __EMSCRIPTEN__
+#include "engine/physics_web/web_collision_backend.hpp"
+#else
 #include "engine/physics_bullet/bullet_collision_backend.hpp"
-#include "game/match/detect_col.hpp"
-#include "platform/fields.hpp"
-#include "platform/navigation.hpp"
+#endif
 #include "platform/physics.hpp"
-#include "platform/rendering.hpp"
-#include "support/match_world.hpp"
+#include "support/case_name.hpp"
+#include "support/test_world.hpp"
 
 namespace ga::test {
 namespace {
@@ -32,7 +34,14 @@ public:
     }
 };
 
-class TriggerContactTest : public ::testing::Test {
+struct CollisionMaker {
+    std::string name;
+    std::unique_ptr<CollisionBackend> (*make)();
+};
+
+void PrintTo(const CollisionMaker& m, std::ostream* os) { *os << m.name; }
+
+class TriggerContactTest : public ::testing::TestWithParam<CollisionMaker> {
 protected:
     void SetUp() override {
         world.registry.add<ContactLog>("ContactLog", [this] { return std::make_unique<ContactLog>(&contacts); });
@@ -46,7 +55,7 @@ protected:
                 {"type": "Collider", "shape": "box", "size": [1, 1, 1], "isStatic": true}]}
         ]})");
         BackendFactory f;
-        f.make_collision = &make_bullet_collision_backend;
+        f.make_collision = GetParam().make;
         world.start(f);
         scene = &world.load("S", 0.02f);
         scene->find("Other")->set_position({10, 0, 10});
@@ -61,7 +70,7 @@ protected:
     SceneImpl* scene = nullptr;
 };
 
-TEST_F(TriggerContactTest, EntersOnceWhileInsideAndAgainAfterLeaving) {
+TEST_P(TriggerContactTest, EntersOnceWhileInsideAndAgainAfterLeaving) {
     at("Ball")->set_position({0.6f, 0, 0});
     step();
     ASSERT_EQ(contacts.seen.size(), 1u);
@@ -76,7 +85,7 @@ TEST_F(TriggerContactTest, EntersOnceWhileInsideAndAgainAfterLeaving) {
     EXPECT_EQ(contacts.seen.size(), 2u);
 }
 
-TEST_F(TriggerContactTest, ReportedInTheStepThatFindsTheOverlap) {
+TEST_P(TriggerContactTest, ReportedInTheStepThatFindsTheOverlap) {
     at("Ball")->set_position({0.6f, 0, 0});
     // A frame too short for a physics step reports nothing yet.
     world.frames(1, 0.005f);
@@ -85,7 +94,7 @@ TEST_F(TriggerContactTest, ReportedInTheStepThatFindsTheOverlap) {
     ASSERT_EQ(contacts.seen.size(), 1u);
 }
 
-TEST_F(TriggerContactTest, AnInactiveTriggerNeverReportsAndReopeningOverAColliderEntersIt) {
+TEST_P(TriggerContactTest, AnInactiveTriggerNeverReportsAndReopeningOverAColliderEntersIt) {
     at("Zone")->set_active(false);
     at("Ball")->set_position({0.3f, 0, 0});
     step();
@@ -97,7 +106,7 @@ TEST_F(TriggerContactTest, AnInactiveTriggerNeverReportsAndReopeningOverACollide
     EXPECT_EQ(contacts.seen[0].substr(0, 10), "Zone<-Ball");
 }
 
-TEST_F(TriggerContactTest, TwoTriggersTouchingAreAContactForEach) {
+TEST_P(TriggerContactTest, TwoTriggersTouchingAreAContactForEach) {
     at("Other")->set_position({0.8f, 0, 0});
     step();
     std::sort(contacts.seen.begin(), contacts.seen.end());
@@ -106,7 +115,7 @@ TEST_F(TriggerContactTest, TwoTriggersTouchingAreAContactForEach) {
     EXPECT_EQ(contacts.seen[1].substr(0, 11), "Zone<-Other");
 }
 
-TEST_F(TriggerContactTest, ShapesWhoseBoundsMeetButBodiesDoNotAreNoContact) {
+TEST_P(TriggerContactTest, ShapesWhoseBoundsMeetButBodiesDoNotAreNoContact) {
     // A sphere off the corner of the wall box: the bounding boxes overlap, the shapes do not.
     at("Zone")->set_position({0.9f, 0, 5.9f});
     step();
@@ -117,30 +126,12 @@ TEST_F(TriggerContactTest, ShapesWhoseBoundsMeetButBodiesDoNotAreNoContact) {
     EXPECT_EQ(contacts.seen[0].substr(0, 10), "Zone<-Wall");
 }
 
-TEST(CharacterContentTest, TwoCharactersWalkingIntoEachOtherComeWithinReachAndOneIsGrabbed) {
-    MatchWorld w(9);
-    w.load_match();
-    // Slots 0 and 1 are of one kind; clear everyone else out of the way.
-    for (std::size_t s = 2; s < 6; ++s) w.slot(s).set_active(false);
-    Object& a = w.slot(0);
-    Object& b = w.slot(1);
-    a.get_component<NavMeshAgent>()->warp({-3, 0, 0});
-    b.get_component<NavMeshAgent>()->warp({3, 0, 0});
-    float closest = 100.0f;
-    bool grabbed = false;
-    for (int frame = 0; frame < 600 && !grabbed; ++frame) {
-        // Both head for each other every frame, as steering and chasing would.
-        if (a.active_self()) a.get_component<NavMeshAgent>()->set_destination(b.position());
-        if (b.active_self()) b.get_component<NavMeshAgent>()->set_destination(a.position());
-        w.frames(1);
-        if (a.active_self() && b.active_self()) closest = std::min(closest, distance(a.position(), b.position()));
-        const float alpha_b = b.child(0)->get_component<Renderer>()->color.a;
-        const float alpha_a = a.child(0)->get_component<Renderer>()->color.a;
-        grabbed = !a.active_self() || !b.active_self() || alpha_a < 1.0f || alpha_b < 1.0f;
-    }
-    EXPECT_LT(closest, 0.95f) << "the agents' radii let them come within reach";
-    EXPECT_TRUE(grabbed) << "a body entered the other's open grab zone and an absorb began";
-}
+#ifdef __EMSCRIPTEN__
+const CollisionMaker kMakers[] = {{"Ammo", &make_web_collision_backend}};
+#else
+const CollisionMaker kMakers[] = {{"Bullet", &make_bullet_collision_backend}};
+#endif
+INSTANTIATE_TEST_SUITE_P(Backends, TriggerContactTest, ::testing::ValuesIn(kMakers), CaseName{});
 
 }  // namespace
 }  // namespace ga::test

@@ -41,8 +41,9 @@ function skip(why) {
     console.log(`skipped: ${why}`);
     process.exit(77);
 }
-const page_files = ["index.html", "grabarena.js", "grabarena.wasm", "grabarena.data",
-                    // the navigation package, which the page loads from beside it
+// The page's own files: ammo.js (collision's narrow phase) and the navigation
+// package are wasm modules of their own the page loads from beside it.
+const page_files = ["index.html", "grabarena.js", "grabarena.wasm", "grabarena.data", "ammo.wasm.js", "ammo.wasm.wasm",
                     "recast-navigation/index.mjs", "recast-navigation/recast-navigation.wasm.js",
                     "recast-navigation/recast-navigation.wasm.wasm"];
 for (const f of page_files) {

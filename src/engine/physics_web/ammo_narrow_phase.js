@@ -1,0 +1,179 @@
+// The narrow phase of the web build's collision worlds, on ammo.js (Bullet
+// compiled to its own wasm module). Loaded with the game's module (--pre-js):
+// ammo.js is made ready before main runs, so the C++ side can call in
+// synchronously from the first scene on.
+//
+// C++ keeps everything else (collision_world_web.cpp). Per detection pass it
+// makes one call, pass(), with a batch of changed bodies and a list of
+// candidate pairs; each pair gets a byte back: 1 when Bullet finds a contact
+// of depth <= 0 between the two shapes as they stand now, else 0.
+
+(function () {
+  'use strict';
+
+  // Where ammo.js comes from: a global Ammo factory if the page loaded it;
+  // in a page that did not, a script tag for ammo.wasm.js beside the page;
+  // under node, the copy beside this module, its wasm bytes read from disk
+  // (so no fetch is ever involved).
+  function loadAmmo() {
+    if (typeof Ammo === 'function') return Ammo();
+    if (typeof document !== 'undefined') {
+      return new Promise(function (resolve, reject) {
+        var script = document.createElement('script');
+        script.src = 'ammo.wasm.js';
+        script.onload = function () {
+          Ammo().then(resolve, reject);
+        };
+        script.onerror = function () {
+          reject(new Error('ammo.wasm.js did not load'));
+        };
+        document.head.appendChild(script);
+      });
+    }
+    var path = require('path');
+    var fs = require('fs');
+    var dir = typeof __dirname !== 'undefined' ? __dirname : '.';
+    var factory = require(path.join(dir, 'ammo.wasm.js'));
+    return factory({ wasmBinary: fs.readFileSync(path.join(dir, 'ammo.wasm.wasm')) });
+  }
+
+  var A = null;          // the ammo.js module once loaded
+  var shared = null;     // what every world shares: Bullet's dispatcher and a world to call contactPairTest on
+  var worlds = {};
+  var nextWorld = 1;
+
+  function setUp() {
+    var config = new A.btDefaultCollisionConfiguration();
+    var dispatcher = new A.btCollisionDispatcher(config);
+    var broadphase = new A.btDbvtBroadphase();
+    var solver = new A.btSequentialImpulseConstraintSolver();
+    // No body is ever added to it: only its contactPairTest is used, which
+    // runs Bullet's algorithm for two objects' shapes on the spot.
+    var world = new A.btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config);
+    var touching = false;
+    var callback = new A.ConcreteContactResultCallback();
+    callback.addSingleResult = function (point) {
+      if (A.wrapPointer(point, A.btManifoldPoint).getDistance() <= 0) touching = true;
+      return 0;
+    };
+    shared = {
+      world: world,
+      transform: new A.btTransform(),
+      vector: new A.btVector3(0, 0, 0),
+      quaternion: new A.btQuaternion(0, 0, 0, 1),
+      touch: function (a, b) {
+        touching = false;
+        world.contactPairTest(a, b, callback);
+        return touching;
+      },
+    };
+  }
+
+  var BOX = 0, SPHERE = 1, CAPSULE = 2, CONE = 3, REMOVED = -1;
+  var WORDS = 13; // a body record: id, kind, axis, dims[3], origin[3], rotation[4]
+
+  function makeShape(kind, axis, d0, d1, d2) {
+    var shape;
+    switch (kind) {
+      case SPHERE: return new A.btSphereShape(d0);
+      case CAPSULE:
+        return axis === 0 ? new A.btCapsuleShapeX(d0, d1)
+          : axis === 2 ? new A.btCapsuleShapeZ(d0, d1) : new A.btCapsuleShape(d0, d1);
+      case CONE:
+        shape = axis === 0 ? new A.btConeShapeX(d0, d1)
+          : axis === 2 ? new A.btConeShapeZ(d0, d1) : new A.btConeShape(d0, d1);
+        break;
+      default:
+        shared.vector.setValue(d0, d1, d2);
+        shape = new A.btBoxShape(shared.vector);
+        break;
+    }
+    // Boxes and cones without Bullet's default margin, which rounds box
+    // edges off and inflates cones (the native build does the same).
+    shape.setMargin(0);
+    return shape;
+  }
+
+  function drop(body) {
+    A.destroy(body.object);
+    A.destroy(body.shape);
+  }
+
+  function apply(world, i32, f32, at) {
+    var id = i32[at], kind = i32[at + 1], axis = i32[at + 2];
+    var body = world.bodies.get(id);
+    if (kind === REMOVED) {
+      if (body) {
+        drop(body);
+        world.bodies.delete(id);
+      }
+      return;
+    }
+    var d0 = f32[at + 3], d1 = f32[at + 4], d2 = f32[at + 5];
+    var key = kind + ',' + axis + ',' + d0 + ',' + d1 + ',' + d2;
+    if (!body) {
+      body = { object: new A.btGhostObject(), shape: null, key: '' };
+      world.bodies.set(id, body);
+    }
+    if (body.key !== key) {
+      var old = body.shape;
+      body.shape = makeShape(kind, axis, d0, d1, d2);
+      body.key = key;
+      body.object.setCollisionShape(body.shape);
+      if (old) A.destroy(old);
+    }
+    var t = shared.transform;
+    shared.vector.setValue(f32[at + 6], f32[at + 7], f32[at + 8]);
+    shared.quaternion.setValue(f32[at + 9], f32[at + 10], f32[at + 11], f32[at + 12]);
+    t.setIdentity();
+    t.setOrigin(shared.vector);
+    t.setRotation(shared.quaternion);
+    body.object.setWorldTransform(t);
+  }
+
+  Module['gaCollision'] = {
+    open: function () {
+      if (!shared) setUp();
+      var handle = nextWorld++;
+      worlds[handle] = { bodies: new Map() };
+      return handle;
+    },
+    close: function (handle) {
+      var world = worlds[handle];
+      if (!world) return;
+      world.bodies.forEach(drop);
+      delete worlds[handle];
+    },
+    pass: function (handle, bodies, bodyCount, pairs, pairCount, answers) {
+      var world = worlds[handle];
+      var i32 = HEAP32, f32 = HEAPF32, u8 = HEAPU8;
+      for (var i = 0; i < bodyCount; ++i) apply(world, i32, f32, (bodies >> 2) + i * WORDS);
+      var p = pairs >> 2;
+      for (var k = 0; k < pairCount; ++k) {
+        var a = world.bodies.get(i32[p + 2 * k]);
+        var b = world.bodies.get(i32[p + 2 * k + 1]);
+        u8[answers + k] = a && b && shared.touch(a.object, b.object) ? 1 : 0;
+      }
+    },
+  };
+
+  // ammo.js loads alongside our own wasm and data; main waits for both.
+  var failure = null;
+  var loading = loadAmmo().then(function (ammo) {
+    A = ammo;
+  }, function (e) {
+    failure = e;
+  });
+  Module['preRun'] = [].concat(Module['preRun'] || []);
+  Module['preRun'].push(function () {
+    addRunDependency('ammo.js');
+    loading.then(function () {
+      if (failure) {
+        err('collision: ammo.js did not load: ' + failure);
+        abort(failure);
+        return;
+      }
+      removeRunDependency('ammo.js');
+    });
+  });
+})();
