@@ -15,11 +15,14 @@
 //
 // For tests and the console, the module answers a few queries (see the
 // ga_page_* functions below): an object's dump and screen point by path, a
-// stored integer, the scene and its backends, and frame timings.
+// stored integer or text, the scene and its backends, and frame timings.
+#include <GLES3/gl3.h>
 #include <emscripten/emscripten.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -39,6 +42,7 @@
 #include "engine/window_web/web_canvas.hpp"
 #include "platform/camera.hpp"
 #include "platform/scenes.hpp"
+#include "platform/ui.hpp"
 
 namespace ga {
 namespace {
@@ -99,6 +103,31 @@ EM_JS(void, ga_store_sync, (), {
     FS.syncfs(false, done);
 });
 
+// Set by the benchmark: each frame waits for WebGL to finish drawing (by
+// reading a pixel back), so its time includes the (software) rasteriser's work.
+EM_JS(int, ga_finish_frames, (), { return Module.gaFinishFrames ? 1 : 0; });
+
+// A phone's on-screen keyboard opens only for a page's own input element
+// focused within the user's gesture, which a canvas game has not got; on a
+// touch screen a focused field asks through the browser's own text prompt
+// instead. Returns the text entered (malloc'd, the caller frees it), or null
+// when there is no touch screen or the player cancelled.
+EM_JS(char*, ga_prompt_text, (const char* current), {
+    if (!(navigator.maxTouchPoints > 0) || !window.matchMedia("(pointer: coarse)").matches) return 0;
+    const got = window.prompt("", UTF8ToString(current));
+    if (got === null) return 0;
+    const size = lengthBytesUTF8(got) + 1;
+    const out = _malloc(size);
+    stringToUTF8(got, out, size);
+    return out;
+});
+
+// Where the start-up's time goes: Module.gaStartMs[stage] = ms since navigation start.
+EM_JS(void, ga_mark_start, (const char* stage), {
+    Module.gaStartMs = Module.gaStartMs || {};
+    Module.gaStartMs[UTF8ToString(stage)] = performance.now();
+});
+
 EM_JS(void, ga_mark_first_frame, (), {
     Module.gaFirstFrameMs = performance.now();
     console.log("grabarena: first frame at " + Module.gaFirstFrameMs.toFixed(0) + " ms");
@@ -124,12 +153,16 @@ private:
 struct FrameStats {
     std::int64_t frames = 0;
     double total_ms = 0, max_ms = 0, last_ms = 0;
+    double max_step_ms = 0;  // the engine's step in the slowest frame
     double nav_collision_total_us = 0, nav_collision_max_us = 0;
-    void add(double ms, double nav_us) {
+    void add(double ms, double step_ms, double nav_us) {
         ++frames;
         total_ms += ms;
         last_ms = ms;
-        if (ms > max_ms) max_ms = ms;
+        if (ms > max_ms) {
+            max_ms = ms;
+            max_step_ms = step_ms;
+        }
         nav_collision_total_us += nav_us;
         if (nav_us > nav_collision_max_us) nav_collision_max_us = nav_us;
     }
@@ -149,12 +182,22 @@ struct Page {
     std::uint64_t saved = 0;  // the store's file replacements already copied
     bool focused = true, hidden = false;
     bool failed = false, drawn = false;
+    // Text from the prompt, for the next frame: what replaces the field's.
+    std::optional<std::string> prompted;
+    int prompted_erase = 0;  // code points of the field's text to remove first
+    const InputField* field = nullptr;  // focused after the last frame
     NavCollisionProbe probe;
     FrameStats stats;
     std::string answer;  // the last query's, alive until the next
 };
 
 Page* g_page = nullptr;
+
+int code_points(const std::string& utf8) {
+    int n = 0;
+    for (const char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
 
 void fail(Page& p, const std::string& why) {
     std::fprintf(stderr, "grabarena: %s\n", why.c_str());
@@ -176,11 +219,13 @@ bool start(Page& p) {
     options.ad_timing = AdTiming::wall;
     options.pictures = pictures::PictureDetail::painted;
     options.screen = {static_cast<float>(p.canvas.size().width), static_cast<float>(p.canvas.size().height)};
+    ga_mark_start("canvas_open");
     p.game = GameInstance::create(options, error);
     if (!p.game) {
         fail(p, error);
         return false;
     }
+    ga_mark_start("game_created");
     p.store = dynamic_cast<FilePrefsStore*>(&p.game->prefs());
     p.renderer = std::make_unique<gfx::GlRenderer>();
     if (!p.renderer->init(error)) {
@@ -190,6 +235,7 @@ bool start(Page& p) {
     p.textures = std::make_unique<gfx::GlTextureStore>(*p.renderer);
     p.gatherer = std::make_unique<gfx::SceneGatherer>(&p.renderer->font(), p.textures.get());
     p.game->engine().set_frame_probe(&p.probe);
+    ga_mark_start("renderer_ready");
     p.game->start(SceneManager::kMenuScene);
     p.clock.restart(std::chrono::steady_clock::now());
     return true;
@@ -200,8 +246,10 @@ void frame(void* arg) {
     if (p.failed) return;
     if (!p.game) {
         if (ga_store_loaded() == 0) return;
+        ga_mark_start("store_read");
         ga_page_status("Starting...");
         if (!start(p)) return;
+        ga_mark_start("game_made");
     }
 
     p.canvas.poll(p.events);
@@ -224,9 +272,18 @@ void frame(void* arg) {
     input.typed = p.events.text_typed;
     input.backspaces = p.events.backspaces;
     input.submit = p.events.enter;
+    std::string prompted;
+    if (p.prompted) {
+        prompted = std::move(*p.prompted);
+        p.prompted.reset();
+        input.typed = prompted;
+        input.backspaces = p.prompted_erase;
+        input.submit = true;
+    }
     input.orientation = to_device_orientation(p.events.orientation);
     input.screen = Vec2{static_cast<float>(size.width), static_cast<float>(size.height)};
     p.game->step(input);
+    const double step_ms = emscripten_get_now() - started;
     const double nav_collision_us = p.probe.frame_us();
 
     if (const Scene* scene = p.game->active_scene()) {
@@ -234,13 +291,29 @@ void frame(void* arg) {
     } else {
         p.draw_list.clear_items();
     }
-    if (p.game->focused_field() != nullptr) {
+    const InputField* field = p.game->focused_field();
+    if (field != nullptr) {
         p.canvas.start_text_input();
     } else {
         p.canvas.stop_text_input();
     }
+    if (field != nullptr && field != p.field) {
+        if (char* text = ga_prompt_text(field->text.c_str())) {
+            p.prompted = std::string(text);
+            std::free(text);
+            p.prompted_erase = code_points(field->text);
+        }
+        // The prompt held the page: that time is no game time.
+        p.clock.restart(std::chrono::steady_clock::now());
+    }
+    p.field = field;
     p.renderer->draw(p.draw_list, size.width, size.height);
-    p.stats.add(emscripten_get_now() - started, nav_collision_us);
+    if (ga_finish_frames() != 0) {
+        // WebGL's finish() does not wait in Chromium; reading a pixel does.
+        std::uint8_t pixel[4];
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    }
+    p.stats.add(emscripten_get_now() - started, step_ms, nav_collision_us);
 
     if (p.store != nullptr && p.store->file_replacements() != p.saved) {
         p.saved = p.store->file_replacements();
@@ -314,6 +387,14 @@ EMSCRIPTEN_KEEPALIVE int ga_page_pref_int(const char* key) {
     return p != nullptr && p->game ? p->game->prefs().get_int(key) : 0;
 }
 
+// The stored text under `key` ("" when there is none).
+EMSCRIPTEN_KEEPALIVE const char* ga_page_pref_string(const char* key) {
+    ga::Page* p = ga::g_page;
+    if (p == nullptr || !p->game) return "";
+    p->answer = p->game->prefs().get_string(key);
+    return p->answer.c_str();
+}
+
 // The active scene's name, or "" before the first frame.
 EMSCRIPTEN_KEEPALIVE const char* ga_page_scene() {
     ga::Page* p = ga::g_page;
@@ -323,7 +404,8 @@ EMSCRIPTEN_KEEPALIVE const char* ga_page_scene() {
 }
 
 // Frame timings so far, as JSON: frames, mean and max milliseconds per
-// frame (input, engine step, gather and draw; not the browser's compositing),
+// frame (input, engine step, gather and draw calls; with Module.gaFinishFrames
+// set, the drawing itself too; never the browser's compositing),
 // and the microseconds of physics steps plus crowd update per frame.
 EMSCRIPTEN_KEEPALIVE const char* ga_page_stats(int reset) {
     ga::Page* p = ga::g_page;
@@ -332,9 +414,9 @@ EMSCRIPTEN_KEEPALIVE const char* ga_page_stats(int reset) {
     const double n = s.frames > 0 ? static_cast<double>(s.frames) : 1.0;
     char text[400];
     std::snprintf(text, sizeof text,
-                  "{\"frames\":%lld,\"mean_ms\":%.3f,\"max_ms\":%.3f,\"last_ms\":%.3f,"
+                  "{\"frames\":%lld,\"mean_ms\":%.3f,\"max_ms\":%.3f,\"max_step_ms\":%.3f,\"last_ms\":%.3f,"
                   "\"nav_collision_mean_us\":%.1f,\"nav_collision_max_us\":%.1f}",
-                  static_cast<long long>(s.frames), s.total_ms / n, s.max_ms, s.last_ms,
+                  static_cast<long long>(s.frames), s.total_ms / n, s.max_ms, s.max_step_ms, s.last_ms,
                   s.nav_collision_total_us / n, s.nav_collision_max_us);
     p->answer = text;
     if (reset != 0) p->stats = {};
@@ -345,6 +427,7 @@ EMSCRIPTEN_KEEPALIVE const char* ga_page_stats(int reset) {
 
 int main() {
     ga::g_page = new ga::Page();  // lives as long as the page
+    ga::ga_mark_start("main");
     ga::ga_page_status("Loading...");
     ga::ga_store_mount(ga::kStoreDir);
     emscripten_set_main_loop_arg(ga::frame, ga::g_page, 0, false);

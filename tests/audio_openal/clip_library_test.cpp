@@ -101,10 +101,13 @@ TEST_F(ClipFolder, WorkerSamplesMatchSynthesisOnThisThread) {
     }
 }
 
-// Without a thread, each update makes one clip: a wanted one first, then the
-// shortest, and one already fetched with get() costs no update.
-TEST_F(ClipFolder, PerFrameSynthesisMakesOneClipAnUpdateWantedFirst) {
+// Without a thread, updates synthesise a slice at a time: a wanted clip is
+// ready no later than any other, a get() of a clip half done finishes that
+// work rather than starting over, and every clip ends up with the samples a
+// whole synthesis gives.
+TEST_F(ClipFolder, PerFrameSynthesisGoesWantedFirstAndGivesTheWholeSynthesis) {
     ClipLibrary library(folder_, log_, Synthesis::per_frame);
+    ClipLibrary whole(folder_, log_, Synthesis::on_demand);
     const auto ready = [&] {
         std::vector<std::string> out;
         for (const std::string& name : library.names())
@@ -113,16 +116,41 @@ TEST_F(ClipFolder, PerFrameSynthesisMakesOneClipAnUpdateWantedFirst) {
     };
     EXPECT_TRUE(ready().empty());
     library.want(*library.find("loop"));
-    library.update();
-    EXPECT_EQ(ready(), (std::vector<std::string>{"loop"}));
+    int updates = 0;
+    while (ready().empty() && updates < 1000) {
+        library.update();
+        ++updates;
+    }
+    ASSERT_FALSE(ready().empty());
+    EXPECT_TRUE(library.is_ready("loop"));
     ASSERT_NE(library.get("hum"), nullptr);
-    library.update();
-    EXPECT_EQ(ready(), (std::vector<std::string>{"beep", "hum", "loop"}));
-    library.update();
-    EXPECT_EQ(ready().size(), 3u);
-    const DescriptionResult here = load_description(folder_ / "loop.json");
-    ASSERT_TRUE(here) << here.error;
-    EXPECT_EQ(library.get("loop")->samples, synthesise(*here.description).samples);
+    while (ready().size() < 3 && updates < 2000) {
+        library.update();
+        ++updates;
+    }
+    for (const std::string& name : library.names()) {
+        EXPECT_EQ(library.get(name)->samples, whole.get(name)->samples) << name;
+    }
+}
+
+// A job stopped anywhere and finished by take(), or stepped to its end,
+// gives the same samples; the clip with a loudness goes through the sliced
+// mastering.
+TEST_F(ClipFolder, ASynthesisJobStoppedAnywhereFinishesTheSame) {
+    write("loud.json", R"({"kind": "music", "tempo": 120, "bars": 1, "loudness": -14,
+        "voices": [{"wave": "saw", "notes": "C3:1 G3:1 C4:2"}]})");
+    for (const char* name : {"loop", "loud", "beep"}) {
+        const DescriptionResult d = load_description(folder_ / (std::string(name) + ".json"));
+        ASSERT_TRUE(d) << d.error;
+        const ClipData expected = synthesise(*d.description);
+        int steps = 0;
+        for (SynthesisJob job(*d.description); !job.done(); job.step()) ++steps;
+        for (const int stop : {0, 1, steps / 2, steps - 1, steps}) {
+            SynthesisJob job(*d.description);
+            for (int i = 0; i < stop; ++i) job.step();
+            EXPECT_EQ(job.take().samples, expected.samples) << name << " stopped after " << stop << " of " << steps;
+        }
+    }
 }
 
 TEST_F(ClipFolder, ThreadsAskingAtOnceGetTheSameClip) {

@@ -1,7 +1,9 @@
 #!/usr/bin/env node
 // Plays the web build in headless Chromium as a phone would: a 390x844 page
 // at device pixel ratio 2 with touch, every input a real touch event at a
-// real screen position. Taps PLAY, drags to steer and checks that the
+// real screen position. Checks that focus loss pauses the frames, types a
+// name through the browser's prompt, taps the
+// sound switch and checks both are kept over a reload, taps PLAY, drags to steer and checks that the
 // character moved, chases rivals to the result window, taps CONTINUE,
 // reloads the page and checks that the stars earned are still there.
 // Screenshots of each stage go to --shots DIR; the figures of the run (load
@@ -41,8 +43,9 @@ function skip(why) {
     console.log(`skipped: ${why}`);
     process.exit(77);
 }
-// The page's own files: ammo.js (collision's narrow phase) and the navigation
-// package are wasm modules of their own the page loads from beside it.
+// What the page loads: our module, and the backends' packages, each a wasm
+// module of its own (ammo.js for collision's narrow phase, the navigation
+// package from a folder beside the page).
 const page_files = ["index.html", "grabarena.js", "grabarena.wasm", "grabarena.data", "ammo.wasm.js", "ammo.wasm.wasm",
                     "recast-navigation/index.mjs", "recast-navigation/recast-navigation.wasm.js",
                     "recast-navigation/recast-navigation.wasm.wasm"];
@@ -56,6 +59,7 @@ try {
     skip(`no puppeteer-core under ${options.webDir}/npm (scripts/build-web installs it)`);
 }
 if (!fs.existsSync(options.chromium)) skip(`no chromium at ${options.chromium} (scripts/install-deps --web)`);
+if (options.shots) fs.mkdirSync(options.shots, {recursive: true});
 
 const kWidth = 390, kHeight = 844, kRatio = 2;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -143,6 +147,51 @@ async function main() {
         await shot("1-menu.png");
         const starsBefore = await pref("CoinsTotal");
 
+        // Focus loss pauses: no frame runs until focus is back.
+        step = "pause on focus loss";
+        const framesRun = async () => JSON.parse(await call("ga_page_stats", 0)).frames;
+        await page.evaluate(() => window.dispatchEvent(new FocusEvent("blur")));
+        await sleep(300);
+        const pausedAt = await framesRun();
+        await sleep(1000);
+        check(await framesRun() === pausedAt, "frames ran while the page had lost focus");
+        await page.evaluate(() => window.dispatchEvent(new FocusEvent("focus")));
+        await waitFor("frames after focus came back", async () => (await framesRun()) > pausedAt + 5, 5000);
+
+        // A tap on the name field asks through the browser's prompt (a phone
+        // has no keyboard for a canvas); CHANGE stores the name.
+        step = "name typed through the prompt";
+        let prompted = "";
+        page.once("dialog", async (d) => { prompted = d.type(); await d.accept("Web Ann"); });
+        await tap("Canvas/NameField");
+        await waitFor("the name in its field", async () => {
+            const f = (await dump("Canvas/NameField")).components.InputField;
+            return f.text === "Web Ann" && !f.focused;
+        }, 5000);
+        check(prompted === "prompt", `the name field asked through "${prompted}", not a prompt`);
+        await tap("Canvas/Change");
+        await waitFor("the name stored", async () => await call("ga_page_pref_string", "ActivePlayerName") === "Web Ann", 5000);
+
+        // The store survives a reload from the first write on: the sound
+        // switch, tapped off, is still off after the reload (the name too),
+        // and back on.
+        step = "sound switch kept over a reload";
+        const saves = () => page.evaluate(() => !Module.gaStore.syncing ? Module.gaStore.synced : -1);
+        const savedAfter = async (count) => waitFor("the save to IndexedDB", async () => (await saves()) > count, 5000);
+        const soundBefore = await pref("EnableSound");
+        let saved = await saves();
+        await tap("Canvas/Sound");
+        await waitFor("the sound switch", async () => await pref("EnableSound") !== soundBefore, 5000);
+        await savedAfter(saved);
+        await page.reload();
+        await firstFrame();
+        check(await pref("EnableSound") === 1 - soundBefore, "the sound switch was not kept over a reload");
+        check(await call("ga_page_pref_string", "ActivePlayerName") === "Web Ann", "the name was not kept over a reload");
+        saved = await saves();
+        await tap("Canvas/Sound");
+        await waitFor("the sound switch", async () => await pref("EnableSound") === soundBefore, 5000);
+        await savedAfter(saved);
+
         step = "tap PLAY";
         await tap("Canvas/PlayButton");
         await waitFor("the match", async () => await scene() === "10 Play", 10000);
@@ -151,8 +200,9 @@ async function main() {
         const backends = JSON.parse(await call("ga_page_backends"));
         if (!backends.navigation || !backends.collision) {
             console.log(JSON.stringify(figures));
-            console.log(`skipped: menu and PLAY work, but this web build's match has no ${backends.navigation ? "" : "navigation "}` +
-                        `${backends.collision ? "" : "collision "}backend, so nothing in it moves`);
+            const missing = [backends.navigation ? "" : "navigation", backends.collision ? "" : "collision"].filter((x) => x);
+            console.log(`skipped: the menu, the store over a reload and PLAY work, but this web build's match has no ` +
+                        `${missing.join(" or ")} backend, so nothing in it moves`);
             await browser.close();
             server.close();
             fs.rmSync(profile, {recursive: true, force: true});
@@ -211,6 +261,7 @@ async function main() {
         }
         if (down) await page.touchscreen.touchEnd();
         Object.assign(figures, JSON.parse(await call("ga_page_stats", 0)));
+        const won = (await dump("Score")).components.Win_Lose_Text.coinsTotalPlayers[0];
         await sleep(1500);
         await shot("4-result.png");
 
@@ -219,10 +270,10 @@ async function main() {
         await tap("Results/ResultWindow/Continue");
         await waitFor("the menu after CONTINUE", async () => await scene() === "01 StartMenu", 20000);
         const starsAfter = await pref("CoinsTotal");
-        figures.stars = [starsBefore, starsAfter];
-        check(starsAfter >= starsBefore, `the stars went from ${starsBefore} to ${starsAfter}`);
+        figures.stars = {before: starsBefore, won, after: starsAfter};
+        check(starsAfter === starsBefore + won, `the stars went from ${starsBefore} to ${starsAfter}, with ${won} won`);
         // Saved to IndexedDB: every copy asked for has finished.
-        await waitFor("the save", () => page.evaluate(() => !Module.gaStore.syncing && Module.gaStore.synced > 0), 5000);
+        await waitFor("the save", async () => (await saves()) > 0, 5000);
         await sleep(500);
         await shot("5-menu-after.png");
 

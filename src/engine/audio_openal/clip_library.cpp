@@ -70,7 +70,7 @@ void ClipLibrary::add(ClipDescription description) {
         clip.name = description.name;
         clip.sample_rate = description.sample_rate;
         clip.frames = description.frame_count();
-        entries_.push_back(std::make_unique<Entry>(Entry{std::move(description), std::move(clip), State::pending}));
+        entries_.push_back(std::make_unique<Entry>(Entry{std::move(description), std::move(clip), State::pending, nullptr}));
     }
 }
 
@@ -108,16 +108,29 @@ void ClipLibrary::update() {
     if (!per_frame_) {
         return;
     }
-    std::unique_lock lock(mutex_);
-    while (!queue_.empty()) {
-        Entry& entry = *entries_[queue_.front()];
-        queue_.erase(queue_.begin());
-        // One asked for with get() meanwhile is done already; take the next.
-        if (entry.state == State::pending) {
-            make_ready(entry, lock);
+    const auto until = std::chrono::steady_clock::now() + kSliceBudget;
+    std::lock_guard lock(mutex_);
+    do {
+        // One fetched with get() meanwhile is done already.
+        while (!queue_.empty() && entries_[queue_.front()]->state != State::pending) {
+            queue_.erase(queue_.begin());
+        }
+        if (queue_.empty()) {
             return;
         }
-    }
+        Entry& entry = *entries_[queue_.front()];
+        if (!entry.job) {
+            entry.job = std::make_unique<SynthesisJob>(entry.description);
+        }
+        entry.job->step();
+        if (entry.job->done()) {
+            entry.clip.samples = std::move(entry.job->take().samples);
+            entry.job.reset();
+            entry.state = State::ready;
+            queue_.erase(queue_.begin());
+            changed_.notify_all();
+        }
+    } while (std::chrono::steady_clock::now() < until);
 }
 
 const ClipLibrary::Entry* ClipLibrary::entry_of(std::string_view name) const {
@@ -171,8 +184,10 @@ bool ClipLibrary::is_ready(std::string_view name) const {
 void ClipLibrary::make_ready(Entry& entry, std::unique_lock<std::mutex>& lock) {
     if (entry.state == State::pending) {
         entry.state = State::working;
+        // A job begun a slice at a time is finished rather than started over.
+        std::unique_ptr<SynthesisJob> job = std::move(entry.job);
         lock.unlock();
-        ClipData clip = synthesise(entry.description);
+        ClipData clip = job ? job->take() : synthesise(entry.description);
         lock.lock();
         // Only the samples: readers may be looking at the rest of the clip.
         entry.clip.samples = std::move(clip.samples);

@@ -9,8 +9,11 @@
 //                          construction; prefer() moves a clip to the front
 //                          (of either queue);
 //   Synthesis::per_frame   as background, but without a thread (the web
-//                          build): each update() synthesises the next clip
-//                          of the same queue on the calling thread;
+//                          build): each update() works through the same
+//                          queue on the calling thread for kSliceBudget,
+//                          a SynthesisJob step at a time (a clip put first
+//                          by prefer() is worked on next; one left half done
+//                          carries on later);
 //   Synthesis::on_demand   nothing runs until a clip is asked for.
 // get() returns a clip's samples, and is the one call that can wait: if the
 // clip is not synthesised yet it is synthesised right there on the calling
@@ -30,9 +33,11 @@
 #include "engine/audio_openal/clip_data.hpp"
 #include "engine/audio_openal/clip_description.hpp"
 #include "engine/audio_openal/clip_store.hpp"
+#include "engine/audio_openal/synthesiser.hpp"
 
 #include "platform/log.hpp"
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <map>
@@ -85,8 +90,9 @@ public:
     const ClipData* find(std::string_view name) const override;
     bool is_ready(const ClipData& clip) const override { return is_ready(clip.name); }
     void want(const ClipData& clip) override { prefer(clip.name); }
-    // Synthesis::per_frame: the next clip of the queue (one clip's cost).
+    // Synthesis::per_frame: kSliceBudget of synthesis, at least one step.
     void update() override;
+    static constexpr std::chrono::microseconds kSliceBudget{3000};
 
 private:
     enum class State { pending, working, ready };
@@ -94,6 +100,7 @@ private:
         ClipDescription description;
         ClipData clip;
         State state = State::pending;
+        std::unique_ptr<SynthesisJob> job;  // per_frame: begun, not finished
     };
 
     void start(Synthesis when);

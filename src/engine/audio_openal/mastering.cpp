@@ -4,18 +4,6 @@
 #include <cmath>
 
 namespace ga::audio {
-namespace {
-
-double rms_of(std::span<const float> samples) {
-    double sum = 0.0;
-    for (const float s : samples) {
-        sum += static_cast<double>(s) * s;
-    }
-    return samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
-}
-
-}  // namespace
-
 void soft_clip(std::span<float> samples, float ceiling) {
     const double knee = kClipKnee * ceiling;
     const double room = ceiling - knee;
@@ -31,26 +19,58 @@ void soft_clip(std::span<float> samples, float ceiling) {
 }
 
 void master_loudness(std::vector<float>& samples, float ceiling, double rms_dbfs) {
-    const double start = rms_of(samples);
-    if (!(start > 0.0) || !(ceiling > 0.0f)) {
+    LoudnessMastering mastering(samples, ceiling, rms_dbfs);
+    while (!mastering.done()) {
+        mastering.step(samples.size() + 1);
+    }
+}
+
+LoudnessMastering::LoudnessMastering(std::vector<float>& samples, float ceiling, double rms_dbfs)
+    : samples_(samples), ceiling_(ceiling), rms_dbfs_(rms_dbfs) {}
+
+// The squares are summed in sample order across slices, so each pass's RMS
+// is the one a single loop over the clip gives.
+void LoudnessMastering::step(std::size_t max_samples) {
+    if (phase_ == Phase::done) {
         return;
     }
-    const double target = std::pow(10.0, rms_dbfs / 20.0);
-    const double max_gain = std::pow(10.0, kMaxMakeUpDb / 20.0);
-    const std::vector<float> source = samples;
-    double gain = target / start;
-    for (int step = 0; step < kMaxSearchSteps; ++step) {
-        gain = std::min(gain, max_gain);
-        for (std::size_t i = 0; i < samples.size(); ++i) {
-            samples[i] = static_cast<float>(source[i] * gain);
+    const std::size_t n = samples_.size();
+    const std::size_t end = at_ + std::min(max_samples, n - at_);
+    if (phase_ == Phase::search) {
+        for (std::size_t i = at_; i < end; ++i) {
+            samples_[i] = static_cast<float>(source_[i] * gain_);
         }
-        soft_clip(samples, ceiling);
-        const double reached = rms_of(samples);
-        if (std::fabs(20.0 * std::log10(reached / target)) < kLoudnessToleranceDb || gain >= max_gain) {
+        soft_clip(std::span<float>(samples_).subspan(at_, end - at_), ceiling_);
+    }
+    for (std::size_t i = at_; i < end; ++i) {
+        sum_ += static_cast<double>(samples_[i]) * samples_[i];
+    }
+    at_ = end;
+    if (at_ < n) {
+        return;
+    }
+    const double rms = n == 0 ? 0.0 : std::sqrt(sum_ / static_cast<double>(n));
+    at_ = 0;
+    sum_ = 0.0;
+    if (phase_ == Phase::measure) {
+        if (!(rms > 0.0) || !(ceiling_ > 0.0f)) {
+            phase_ = Phase::done;
             return;
         }
-        gain *= target / reached;
+        target_ = std::pow(10.0, rms_dbfs_ / 20.0);
+        max_gain_ = std::pow(10.0, kMaxMakeUpDb / 20.0);
+        source_ = samples_;
+        gain_ = std::min(target_ / rms, max_gain_);
+        phase_ = Phase::search;
+        return;
     }
+    if (std::fabs(20.0 * std::log10(rms / target_)) < kLoudnessToleranceDb || gain_ >= max_gain_ ||
+        ++search_step_ == kMaxSearchSteps) {
+        phase_ = Phase::done;
+        source_ = {};
+        return;
+    }
+    gain_ = std::min(gain_ * (target_ / rms), max_gain_);
 }
 
 }  // namespace ga::audio

@@ -18,6 +18,7 @@
 // BM_SynthesiseUnmastered).
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -35,5 +36,28 @@ void soft_clip(std::span<float> samples, float ceiling);
 // Gain and soft clipping until the RMS is `rms_dbfs` (dB relative to full
 // scale 1.0); silence stays silence, and a clip already louder is turned down.
 void master_loudness(std::vector<float>& samples, float ceiling, double rms_dbfs);
+
+// master_loudness a slice at a time, for a thread that must not stall: each
+// step() takes at most `max_samples` samples of one pass further (the
+// measuring pass, then each search step's). The result is master_loudness's,
+// bit for bit. `samples` must outlive it and not change size meanwhile.
+class LoudnessMastering {
+public:
+    LoudnessMastering(std::vector<float>& samples, float ceiling, double rms_dbfs);
+    bool done() const { return phase_ == Phase::done; }
+    void step(std::size_t max_samples);
+
+private:
+    enum class Phase { measure, search, done };
+    std::vector<float>& samples_;
+    const float ceiling_;
+    const double rms_dbfs_;
+    Phase phase_ = Phase::measure;
+    std::size_t at_ = 0;  // where the pass has got to
+    double sum_ = 0.0;    // of squares, so far in this pass
+    std::vector<float> source_;
+    double target_ = 0.0, max_gain_ = 0.0, gain_ = 0.0;
+    int search_step_ = 0;
+};
 
 }  // namespace ga::audio

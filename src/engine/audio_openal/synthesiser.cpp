@@ -96,102 +96,136 @@ std::size_t repeats_of(double pattern_beats, double total_beats) {
     return static_cast<std::size_t>(std::llround(total_beats / pattern_beats));
 }
 
-void add_voice(const Voice& voice, const MusicBody& music, std::uint64_t seed, int sample_rate,
-               std::vector<float>& mix) {
-    const std::size_t loop_frames = mix.size();
-    const double spb = music.seconds_per_beat();
-    const HzCurve unit_curve{CurvePoint{0.0f, 1.0f}};
-
-    long long longest_note = 0;
-    for (const NoteEvent& event : voice.notes) {
-        const double held = event.beats * spb * voice.gate;
-        longest_note = std::max(longest_note, seconds_to_frame(held + voice.tone.envelope.release, sample_rate) + 1);
-    }
-    std::vector<float> buffer(loop_frames + static_cast<std::size_t>(longest_note), 0.0f);
-
-    const std::size_t repeats = repeats_of(voice.pattern_beats, music.total_beats());
-    std::uint64_t note_index = 0;
-    for (std::size_t rep = 0; rep < repeats; ++rep) {
-        for (const NoteEvent& event : voice.notes) {
-            const double start_beat = static_cast<double>(rep) * voice.pattern_beats + event.start_beat;
-            const long long start = seconds_to_frame(start_beat * spb, sample_rate);
-            for (const int midi : event.midi_notes) {
-                ToneNote note;
-                note.tone = &voice.tone;
-                note.frequency = &unit_curve;
-                note.frequency_scale = midi_to_hz(midi);
-                note.held_seconds = static_cast<float>(event.beats * spb * voice.gate);
-                note.gain = event.velocity;
-                note.seed = mix_seed(seed, note_index++);
-                add_tone(note, sample_rate, from(buffer, start));
-            }
-        }
-    }
-    wrap_tail(buffer, loop_frames);
-    if (voice.echo) {
-        const auto delay = static_cast<std::size_t>(seconds_to_frame(voice.echo->delay_beats * spb, sample_rate));
-        add_circular_echo(buffer, delay, voice.echo->feedback, voice.echo->mix);
-    }
-    for (std::size_t i = 0; i < loop_frames; ++i) {
-        mix[i] += buffer[i];
-    }
-}
-
-void add_drums(const Drums& drums, const MusicBody& music, std::uint64_t seed, int sample_rate,
-               std::vector<float>& mix) {
-    const std::size_t loop_frames = mix.size();
-    const double spb = music.seconds_per_beat();
-    long long longest_hit = 0;
-    for (const DrumInstrument& instrument : drums.instruments) {
-        for (const Layer& layer : instrument.layers) {
-            longest_hit = std::max(longest_hit, seconds_to_frame(layer.end(), sample_rate) + 1);
-        }
-    }
-    std::vector<float> buffer(loop_frames + static_cast<std::size_t>(longest_hit), 0.0f);
-    for (std::size_t k = 0; k < drums.instruments.size(); ++k) {
-        const DrumInstrument& instrument = drums.instruments[k];
-        const std::uint64_t instrument_seed = mix_seed(seed, k);
-        const std::size_t repeats = repeats_of(instrument.pattern_beats, music.total_beats());
-        for (std::size_t rep = 0; rep < repeats; ++rep) {
-            for (const DrumHit& hit : instrument.hits) {
-                const double beat = static_cast<double>(rep) * instrument.pattern_beats + hit.beat;
-                add_layers(instrument.layers, seconds_to_frame(beat * spb, sample_rate), drums.gain * hit.velocity,
-                           instrument_seed, sample_rate, buffer);
-            }
-        }
-    }
-    wrap_tail(buffer, loop_frames);
-    for (std::size_t i = 0; i < loop_frames; ++i) {
-        mix[i] += buffer[i];
-    }
-}
-
 }  // namespace
 
-ClipData synthesise(const ClipDescription& description) {
-    ClipData clip;
-    clip.name = description.name;
-    clip.sample_rate = description.sample_rate;
-    clip.frames = description.frame_count();
-    clip.samples.assign(clip.frames, 0.0f);
+// The work of a clip as a list of steps over the job's buffers, each a few
+// milliseconds at most: a note of a voice, one pass of a drum pattern, and
+// the ends of each voice (tail wrapped, echo, into the mix) and of the clip
+// (levelling). The steps run in the order the whole-clip synthesis always
+// ran them, so the samples are the same bit for bit.
+SynthesisJob::SynthesisJob(const ClipDescription& description) {
+    clip_.name = description.name;
+    clip_.sample_rate = description.sample_rate;
+    clip_.frames = description.frame_count();
+    clip_.samples.assign(clip_.frames, 0.0f);
     const std::uint64_t seed = fnv1a(description.name);
+    const int sample_rate = clip_.sample_rate;
 
     if (const auto* effect = std::get_if<EffectBody>(&description.body)) {
-        add_layers(effect->layers, 0, 1.0f, seed, clip.sample_rate, clip.samples);
-    } else if (!clip.samples.empty()) {
+        steps_.push_back([this, effect, seed, sample_rate] { add_layers(effect->layers, 0, 1.0f, seed, sample_rate, clip_.samples); });
+    } else if (!clip_.samples.empty()) {
         const auto& music = std::get<MusicBody>(description.body);
+        const std::size_t loop_frames = clip_.samples.size();
+        const double spb = music.seconds_per_beat();
         for (std::size_t v = 0; v < music.voices.size(); ++v) {
-            add_voice(music.voices[v], music, mix_seed(seed, 1000 + v), clip.sample_rate, clip.samples);
+            const Voice& voice = music.voices[v];
+            const std::uint64_t voice_seed = mix_seed(seed, 1000 + v);
+            long long longest_note = 0;
+            for (const NoteEvent& event : voice.notes) {
+                const double held = event.beats * spb * voice.gate;
+                longest_note = std::max(longest_note, seconds_to_frame(held + voice.tone.envelope.release, sample_rate) + 1);
+            }
+            const std::size_t buffer_frames = loop_frames + static_cast<std::size_t>(longest_note);
+            steps_.push_back([this, buffer_frames] { buffer_.assign(buffer_frames, 0.0f); });
+            const std::size_t repeats = repeats_of(voice.pattern_beats, music.total_beats());
+            std::uint64_t note_index = 0;
+            for (std::size_t rep = 0; rep < repeats; ++rep) {
+                for (const NoteEvent& event : voice.notes) {
+                    const double start_beat = static_cast<double>(rep) * voice.pattern_beats + event.start_beat;
+                    const long long start = seconds_to_frame(start_beat * spb, sample_rate);
+                    steps_.push_back([this, &voice, &event, spb, start, voice_seed, note_index, sample_rate] {
+                        const HzCurve unit_curve{CurvePoint{0.0f, 1.0f}};
+                        std::uint64_t index = note_index;
+                        for (const int midi : event.midi_notes) {
+                            ToneNote note;
+                            note.tone = &voice.tone;
+                            note.frequency = &unit_curve;
+                            note.frequency_scale = midi_to_hz(midi);
+                            note.held_seconds = static_cast<float>(event.beats * spb * voice.gate);
+                            note.gain = event.velocity;
+                            note.seed = mix_seed(voice_seed, index++);
+                            add_tone(note, sample_rate, from(buffer_, start));
+                        }
+                    });
+                    note_index += event.midi_notes.size();
+                }
+            }
+            steps_.push_back([this, &voice, spb, loop_frames, sample_rate] {
+                wrap_tail(buffer_, loop_frames);
+                if (voice.echo) {
+                    const auto delay = static_cast<std::size_t>(seconds_to_frame(voice.echo->delay_beats * spb, sample_rate));
+                    add_circular_echo(buffer_, delay, voice.echo->feedback, voice.echo->mix);
+                }
+                for (std::size_t i = 0; i < loop_frames; ++i) {
+                    clip_.samples[i] += buffer_[i];
+                }
+            });
         }
         if (music.drums) {
-            add_drums(*music.drums, music, mix_seed(seed, 2000), clip.sample_rate, clip.samples);
+            const Drums& drums = *music.drums;
+            const std::uint64_t drums_seed = mix_seed(seed, 2000);
+            long long longest_hit = 0;
+            for (const DrumInstrument& instrument : drums.instruments) {
+                for (const Layer& layer : instrument.layers) {
+                    longest_hit = std::max(longest_hit, seconds_to_frame(layer.end(), sample_rate) + 1);
+                }
+            }
+            const std::size_t buffer_frames = loop_frames + static_cast<std::size_t>(longest_hit);
+            steps_.push_back([this, buffer_frames] { buffer_.assign(buffer_frames, 0.0f); });
+            for (std::size_t k = 0; k < drums.instruments.size(); ++k) {
+                const DrumInstrument& instrument = drums.instruments[k];
+                const std::uint64_t instrument_seed = mix_seed(drums_seed, k);
+                const std::size_t repeats = repeats_of(instrument.pattern_beats, music.total_beats());
+                for (std::size_t rep = 0; rep < repeats; ++rep) {
+                    steps_.push_back([this, &drums, &instrument, rep, spb, instrument_seed, sample_rate] {
+                        for (const DrumHit& hit : instrument.hits) {
+                            const double beat = static_cast<double>(rep) * instrument.pattern_beats + hit.beat;
+                            add_layers(instrument.layers, seconds_to_frame(beat * spb, sample_rate),
+                                       drums.gain * hit.velocity, instrument_seed, sample_rate, buffer_);
+                        }
+                    });
+                }
+            }
+            steps_.push_back([this, loop_frames] {
+                wrap_tail(buffer_, loop_frames);
+                for (std::size_t i = 0; i < loop_frames; ++i) {
+                    clip_.samples[i] += buffer_[i];
+                }
+            });
         }
     }
-    normalise(clip.samples, description.level);
+    const float level = description.level;
+    steps_.push_back([this, level] {
+        buffer_ = {};
+        normalise(clip_.samples, level);
+    });
     if (description.loudness_dbfs) {
-        master_loudness(clip.samples, description.level, *description.loudness_dbfs);
+        const float loudness = *description.loudness_dbfs;
+        steps_.push_back([this, level, loudness] {
+            mastering_ = std::make_unique<LoudnessMastering>(clip_.samples, level, loudness);
+        });
     }
-    return clip;
 }
+
+SynthesisJob::~SynthesisJob() = default;
+
+bool SynthesisJob::done() const { return next_ == steps_.size() && (!mastering_ || mastering_->done()); }
+
+void SynthesisJob::step() {
+    if (next_ < steps_.size()) {
+        steps_[next_++]();
+    } else if (mastering_) {
+        mastering_->step(kMasteringSlice);
+    }
+}
+
+ClipData SynthesisJob::take() {
+    while (!done()) {
+        step();
+    }
+    return std::move(clip_);
+}
+
+ClipData synthesise(const ClipDescription& description) { return SynthesisJob(description).take(); }
 
 }  // namespace ga::audio

@@ -123,7 +123,10 @@ bool WebCanvas::open(const std::string& selector, std::string& error) {
     attributes.alpha = EM_FALSE;
     attributes.depth = EM_TRUE;
     attributes.stencil = EM_FALSE;
-    attributes.antialias = EM_TRUE;
+    // Multisampling costs four times the fill, which a software rasteriser
+    // (and a phone's battery) pays in full; at 2 pixels per CSS pixel and
+    // more the edges are fine enough without it.
+    attributes.antialias = emscripten_get_device_pixel_ratio() < 2.0 ? EM_TRUE : EM_FALSE;
     attributes.enableExtensionsByDefault = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(target, &attributes);
     if (context <= 0) {

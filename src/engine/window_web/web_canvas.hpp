@@ -9,10 +9,10 @@
 // whenever the page resizes. Touch and mouse handlers cancel the browser's
 // default (no scrolling, zooming or synthetic mouse events); the page sets
 // `touch-action: none` and a viewport meta so the browser does not take the
-// gestures first.
+// gestures first. Multisampled only below 2 pixels per CSS pixel.
 //
-// Lacks: a phone's on-screen keyboard (typing works from a real keyboard
-// only), face up / face down (that needs device motion, not the screen's
+// Lacks: a phone's on-screen keyboard (typing works from a real keyboard;
+// the page asks through the browser's prompt on touch screens), face up / face down (that needs device motion, not the screen's
 // orientation), quitting (a page is closed by the browser).
 //
 // Events arrive between frames, from the browser's event loop, on the one
