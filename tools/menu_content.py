@@ -100,6 +100,12 @@ def highlight():
         rect((50, 50), (92, 92), GOLD, 14, outline=4)]}
 
 
+def highlight_sparks():
+    """Golden sparks drifting up from the selected item's edge, over its glow."""
+    return {"type": "UiParticleEmitter", "rate": 22, "lifetime": 1.1, "speed": 22, "size": 15, "radius": 44,
+            "gravity": -40, "color": [1, 0.92, 0.5, 1]}
+
+
 def speaker(on):
     body = [0.95, 0.95, 1, 1]
     shapes = [circle((50, 50), 47, [0.2, 0.3, 0.6, 1], gradient=[0.1, 0.15, 0.35, 1]),
@@ -161,7 +167,7 @@ def item_button(family, select, panel_path, n, first_priced, columns, rows):
     children = [
         ui("Frame", {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, image("ItemFrame")),
         ui("Highlight", {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [14, 14]}, image("ItemHighlight"),
-           active=False),
+           highlight_sparks(), active=False),
         ui("Badge", {"anchorMin": [1, 1], "anchorMax": [1, 1], "anchoredPosition": [-6, -6], "sizeDelta": [34, 34]},
            image("LockBadge"), {"type": "Animator", "animation": "pulse", "speed": 1.4, "amount": 0.12,
                                 "enabled": False}),

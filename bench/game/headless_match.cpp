@@ -76,9 +76,13 @@ bool HeadlessMatch::match_over() const {
     return static_cast<double>(frames_in_match_) * static_cast<double>(kFrameSeconds) >= kMatchTimeLimit;
 }
 
-void HeadlessMatch::play_frame() {
+void HeadlessMatch::prepare_frame() {
     if (match_over()) start_next_match();
     steer();
+}
+
+void HeadlessMatch::play_frame() {
+    prepare_frame();
     run_frame();
 }
 

@@ -52,7 +52,10 @@ public:
     // The result window is up, or the match has run past the simulation's
     // time limit: time for the next match.
     bool match_over() const;
-    // steer() + run_frame(), first starting the next match if this one is over.
+    // Everything before a frame one wants to time on its own: the next match
+    // if this one is over, then steer().
+    void prepare_frame();
+    // prepare_frame() + run_frame().
     void play_frame();
 
     // The running match (valid after start_next_match).

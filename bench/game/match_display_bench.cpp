@@ -14,45 +14,26 @@
 #include "game/match_display/in_game_text.hpp"
 #include "headless_match.hpp"
 #include "tick_clock.hpp"
+#include "timed_frames.hpp"
 #include "timing_samples.hpp"
 
 namespace ga::bench {
 namespace {
 
-struct DisplaySteps {
-    InGameText* names = nullptr;
-    InGameHelp* help = nullptr;
-};
-
-// Starts the next match if this one is over, and finds the match's two
-// display components; `on` false switches them off once the match has run
-// its first frame (names drawn, podium filled, the opening prompt started).
-DisplaySteps keep_playing(HeadlessMatch& m, bool on) {
-    if (m.match_over()) m.start_next_match();
-    DisplaySteps d{m.scene().find_component<InGameText>(), m.scene().find_component<InGameHelp>()};
-    if (!on) {
-        if (d.names && d.names->enabled()) d.names->set_enabled(false);
-        if (d.help && d.help->enabled()) d.help->set_enabled(false);
-    }
-    return d;
+// Switches the match's names and help prompt off once the match has run its
+// first frame (names drawn, podium filled, the opening prompt started).
+void switch_display_off(HeadlessMatch& m) {
+    if (auto* names = m.scene().find_component<InGameText>(); names && names->enabled()) names->set_enabled(false);
+    if (auto* help = m.scene().find_component<InGameHelp>(); help && help->enabled()) help->set_enabled(false);
 }
 
 void BM_MatchFrameDisplay(benchmark::State& state) {
     const bool on = state.range(0) != 0;
     HeadlessMatch m;
     m.start_next_match();
-    const TickClock clock;
-    TimingSamples frames;
-    for (auto _ : state) {
-        keep_playing(m, on);
-        m.steer();
-        const TickClock::Ticks t0 = TickClock::now();
-        m.run_frame();
-        const double s = clock.seconds(t0, TickClock::now());
-        state.SetIterationTime(s);
-        frames.add(s);
-    }
-    frames.report(state, "frame");
+    time_match_frames(state, m, "frame", [&] {
+        if (!on) switch_display_off(m);
+    });
 }
 BENCHMARK(BM_MatchFrameDisplay)
     ->Arg(0)
@@ -69,12 +50,12 @@ void BM_MatchDisplaySteps(benchmark::State& state) {
     const TickClock clock;
     TimingSamples steps;
     for (auto _ : state) {
-        const DisplaySteps d = keep_playing(m, true);
-        m.steer();
-        m.run_frame();
+        m.play_frame();
+        InGameText* names = m.scene().find_component<InGameText>();
+        InGameHelp* help = m.scene().find_component<InGameHelp>();
         const TickClock::Ticks t0 = TickClock::now();
-        if (d.names) d.names->on_frame();
-        if (d.help) d.help->on_frame();
+        if (names) names->on_frame();
+        if (help) help->on_frame();
         const double s = clock.seconds(t0, TickClock::now());
         state.SetIterationTime(s);
         steps.add(s);

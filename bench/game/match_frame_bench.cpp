@@ -2,6 +2,8 @@
 // steering the player, and its parts timed through the frame probe. Matches
 // keep going (the next arena's match starts when one ends); the frames that
 // build a new match are left out of these figures (see match_setup_bench).
+// BM_MatchFrameDisplay (match_display_bench) times the same frames with the
+// names and prompts switched off and on.
 //
 // Each iteration is one frame, timed on its own (manual time), so the mean
 // is per frame; *_p50_us counters are the median frame (or step) of the run.
@@ -12,32 +14,16 @@
 #include "headless_match.hpp"
 #include "phase_clock.hpp"
 #include "tick_clock.hpp"
+#include "timed_frames.hpp"
 #include "timing_samples.hpp"
 
 namespace ga::bench {
 namespace {
 
-// Starts the next match whenever the running one is over; the frame that
-// builds it runs here, outside the timed frames.
-void keep_playing(HeadlessMatch& m) {
-    if (m.match_over()) m.start_next_match();
-}
-
 void BM_MatchFrame(benchmark::State& state) {
     HeadlessMatch m;
     m.start_next_match();
-    const TickClock clock;
-    TimingSamples frames;
-    for (auto _ : state) {
-        keep_playing(m);
-        m.steer();
-        const TickClock::Ticks t0 = TickClock::now();
-        m.run_frame();
-        const double s = clock.seconds(t0, TickClock::now());
-        state.SetIterationTime(s);
-        frames.add(s);
-    }
-    frames.report(state, "frame");
+    time_match_frames(state, m, "frame");
 }
 BENCHMARK(BM_MatchFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(3.0)->Repetitions(3);
 
@@ -52,8 +38,7 @@ void BM_MatchFrameParts(benchmark::State& state) {
     m.engine().set_frame_probe(&clock);
     TimingSamples frame, crowd, physics, frame_steps, other;
     for (auto _ : state) {
-        keep_playing(m);
-        m.steer();
+        m.prepare_frame();
         clock.begin_frame();
         m.run_frame();
         const double total = clock.frame_seconds();
@@ -86,8 +71,7 @@ void BM_CrowdUpdate(benchmark::State& state) {
     m.engine().set_frame_probe(&clock);
     TimingSamples crowd;
     for (auto _ : state) {
-        keep_playing(m);
-        m.steer();
+        m.prepare_frame();
         clock.begin_frame();
         m.run_frame();
         const double c = clock.seconds(FramePhase::crowd);
@@ -111,8 +95,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     TimingSamples steps;
     for (auto _ : state) {
         do {
-            keep_playing(m);
-            m.steer();
+            m.prepare_frame();
             clock.begin_frame();
             m.run_frame();
         } while (clock.physics_steps() == 0);
@@ -135,8 +118,7 @@ void BM_MatchFeedbackStep(benchmark::State& state) {
     const TickClock clock;
     TimingSamples steps;
     for (auto _ : state) {
-        keep_playing(m);
-        m.steer();
+        m.prepare_frame();
         m.run_frame();
         auto* feedback = m.scene().find_component<MatchFeedback>();
         if (feedback == nullptr) {

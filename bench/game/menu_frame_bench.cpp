@@ -6,13 +6,9 @@
 // frame probe.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <string>
-
 #include "app/game_instance.hpp"
 #include "app/held_touch.hpp"
+#include "menu_game.hpp"
 #include "phase_clock.hpp"
 #include "timing_samples.hpp"
 
@@ -21,23 +17,8 @@ namespace {
 
 enum class Finger { none, held, tapping };
 
-std::unique_ptr<GameInstance> menu_game() {
-    GameOptions options;
-    options.temporary_data = true;
-    options.seed = 1;
-    options.audio = AudioMode::silent;
-    std::string error;
-    auto game = GameInstance::create(options, error);
-    if (!game) {
-        std::fprintf(stderr, "menu benchmark: %s\n", error.c_str());
-        std::exit(1);
-    }
-    game->start();
-    return game;
-}
-
 void run_menu(benchmark::State& state, Finger finger_mode) {
-    auto game = menu_game();
+    auto game = headless_menu_game();
     PhaseClock clock;
     game->engine().set_frame_probe(&clock);
     HeldTouch finger;

@@ -5,39 +5,19 @@
 // menu's first frame. *_p50_us counters are the median iteration.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <string>
-
 #include "app/game_instance.hpp"
 #include "game/match/instantiate_player.hpp"
 #include "game/match_display/button_manager.hpp"
 #include "game/menu/menu_buttons.hpp"
 #include "platform/scenes.hpp"
+#include "menu_game.hpp"
 #include "timing_samples.hpp"
 
 namespace ga::bench {
 namespace {
 
-std::unique_ptr<GameInstance> headless_game() {
-    GameOptions options;
-    options.temporary_data = true;
-    options.seed = 1;
-    options.audio = AudioMode::silent;
-    std::string error;
-    auto game = GameInstance::create(options, error);
-    if (!game) {
-        std::fprintf(stderr, "menu benchmark: %s\n", error.c_str());
-        std::exit(1);
-    }
-    game->start();
-    game->step(FrameInput{});
-    return game;
-}
-
 void BM_MenuLoadToFirstFrame(benchmark::State& state) {
-    auto game = headless_game();
+    auto game = headless_menu_game(1);
     TimingSamples samples;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -52,7 +32,7 @@ void BM_MenuLoadToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_MenuLoadToFirstFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 void BM_BadgeRefresh(benchmark::State& state) {
-    auto game = headless_game();
+    auto game = headless_menu_game(1);
     auto& menu = *game->active_scene()->find_component<MenuButtons>();
     TimingSamples samples;
     for (auto _ : state) {
@@ -69,7 +49,7 @@ BENCHMARK(BM_BadgeRefresh)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iter
 // PLAY to the match's first frame, then CONTINUE to the menu's first frame,
 // timed apart. Arenas in turn, so some bakes are first-time ones.
 void BM_MenuMatchMenu(benchmark::State& state) {
-    auto game = headless_game();
+    auto game = headless_menu_game(1);
     TimingSamples to_match, to_menu;
     for (auto _ : state) {
         auto t0 = Clock::now();

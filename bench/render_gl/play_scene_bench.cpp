@@ -104,6 +104,27 @@ struct GlMatch {
     }
 };
 
+// Opens the window and the game, or marks the benchmark skipped.
+bool open_or_skip(benchmark::State& state, GlMatch& m, bool menu = false) {
+    if (m.open(menu)) return true;
+    state.SkipWithError(("needs a display (run under Xvfb) and the game's assets: " + m.error).c_str());
+    return false;
+}
+
+// Times gather_and_draw() alone, each iteration after an untimed engine
+// frame and `before` (a change to the scene); `after` sees each drawn list.
+template <typename Before, typename After>
+void time_gather_and_draw(benchmark::State& state, GlMatch& m, Before before, After after) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        m.game->step(ga::FrameInput{});
+        before();
+        state.ResumeTiming();
+        m.gather_and_draw();
+        after();
+    }
+}
+
 void report(benchmark::State& state, const ga::gfx::DrawList& list, int draw_calls) {
     state.counters["draw_calls"] = draw_calls;
     state.counters["meshes"] = static_cast<double>(list.meshes.size());
@@ -113,16 +134,8 @@ void report(benchmark::State& state, const ga::gfx::DrawList& list, int draw_cal
 
 void BM_MatchGatherAndDraw(benchmark::State& state) {
     GlMatch m;
-    if (!m.open()) {
-        state.SkipWithError(("needs a display (run under Xvfb) and the game's assets: " + m.error).c_str());
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        m.game->step(ga::FrameInput{});
-        state.ResumeTiming();
-        m.gather_and_draw();
-    }
+    if (!open_or_skip(state, m)) return;
+    time_gather_and_draw(state, m, [] {}, [] {});
     report(state, m.list, m.renderer->last_draw_calls());
 }
 
@@ -148,22 +161,16 @@ struct AllBursts {
 
 void BM_MatchWithBursts(benchmark::State& state) {
     GlMatch m;
-    if (!m.open()) {
-        state.SkipWithError(("needs a display (run under Xvfb) and the game's assets: " + m.error).c_str());
-        return;
-    }
+    if (!open_or_skip(state, m)) return;
     AllBursts bursts;
     std::size_t particles = 0;
     int most_draws = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        m.game->step(ga::FrameInput{});
-        bursts.maybe_fire(*m.game->engine().active_scene());
-        state.ResumeTiming();
-        m.gather_and_draw();
-        particles += m.list.particles.size();
-        most_draws = std::max(most_draws, m.renderer->last_draw_calls());
-    }
+    time_gather_and_draw(
+        state, m, [&] { bursts.maybe_fire(*m.game->engine().active_scene()); },
+        [&] {
+            particles += m.list.particles.size();
+            most_draws = std::max(most_draws, m.renderer->last_draw_calls());
+        });
     report(state, m.list, m.renderer->last_draw_calls());
     state.counters["draw_calls_max"] = most_draws;
     state.counters["particles"] = static_cast<double>(particles) /
@@ -172,10 +179,7 @@ void BM_MatchWithBursts(benchmark::State& state) {
 
 void BM_MatchWholeFrame(benchmark::State& state) {
     GlMatch m;
-    if (!m.open()) {
-        state.SkipWithError(("needs a display (run under Xvfb) and the game's assets: " + m.error).c_str());
-        return;
-    }
+    if (!open_or_skip(state, m)) return;
     for (auto _ : state) {
         m.game->step(ga::FrameInput{});
         m.gather_and_draw();
@@ -215,16 +219,8 @@ void BM_MatchGatherOnly(benchmark::State& state) {
 
 void BM_MenuPanelGatherAndDraw(benchmark::State& state) {
     GlMatch m;
-    if (!m.open(true)) {
-        state.SkipWithError(("needs a display (run under Xvfb) and the game's assets: " + m.error).c_str());
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        m.game->step(ga::FrameInput{});
-        state.ResumeTiming();
-        m.gather_and_draw();
-    }
+    if (!open_or_skip(state, m, true)) return;
+    time_gather_and_draw(state, m, [] {}, [] {});
     report(state, m.list, m.renderer->last_draw_calls());
 }
 

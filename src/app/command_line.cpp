@@ -74,7 +74,10 @@ bool parse_strategy_list(const std::string& s, std::vector<std::string>& out) {
 const char* usage_text() {
     return "usage:\n"
            "  grabarena [--scene NAME] [--data-dir DIR] [--seed N] [--size WxH]\n"
-           "            [--screenshot FILE --frames N]         play in a window\n"
+           "            [--frames N] [--screenshot FILE]       play in a window; --frames:\n"
+           "                                                   quit after N frames (with\n"
+           "                                                   --screenshot: of 1/60 s, the\n"
+           "                                                   last one saved as PNG)\n"
            "  grabarena script FILE [--data-dir DIR] [--seed N] [--size WxH]\n"
            "                                                   run a scenario headless\n"
            "  grabarena simulate [--matches N] [--first K] [--seed S] [--jobs N]\n"

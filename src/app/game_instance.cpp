@@ -56,23 +56,31 @@ void register_clip_lengths(AssetLibrary& assets, const std::filesystem::path& cl
     register_clips(assets, audio::ClipLibrary(clips_dir, log, audio::Synthesis::on_demand));
 }
 
-std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, std::string& error) {
+std::unique_ptr<GameAssets> read_game_assets(const GameOptions& options, Log& log, std::string& error) {
+    auto read = std::make_unique<GameAssets>();
+    read->dir = find_assets_dir(options.assets_dir);
+    if (!read->library.load_directory(read->dir, error)) return nullptr;
+    if (read->library.scenes().empty()) {
+        error = "no scenes found under " + read->dir.string() + " (use --assets DIR)";
+        return nullptr;
+    }
+    pictures::register_pictures(read->library, read->dir / "pictures", options.pictures, log);
+    return read;
+}
+
+std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, std::string& error,
+                                                   std::unique_ptr<GameAssets> assets) {
     std::unique_ptr<GameInstance> g(new GameInstance());
     register_all_components(g->registry_);
 
-    const std::filesystem::path assets = find_assets_dir(options.assets_dir);
-    if (!g->assets_.load_directory(assets, error)) return nullptr;
-    if (g->assets_.scenes().empty()) {
-        error = "no scenes found under " + assets.string() + " (use --assets DIR)";
-        return nullptr;
-    }
+    if (assets == nullptr) assets = read_game_assets(options, g->log_, error);
+    if (assets == nullptr) return nullptr;
+    g->assets_ = std::move(assets->library);
 
     // Clips are known by name and length before any scene is built; their
     // samples (for a real device) are synthesised in the background.
-    g->audio_ = open_game_audio(options.audio, assets / "audio", g->log_);
+    g->audio_ = open_game_audio(options.audio, assets->dir / "audio", g->log_);
     register_clips(g->assets_, *g->audio_.clips);
-
-    pictures::register_pictures(g->assets_, assets / "pictures", options.pictures, g->log_);
 
     if (options.memory_store) {
         g->memory_prefs_ = std::make_unique<MemoryPrefs>();
@@ -106,7 +114,7 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
                                             : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     // After the log has its file: a broken settings file is one line there too.
     g->own_ads_ = std::make_shared<LocalAdService>(
-        read_ad_settings(options.ads_config ? *options.ads_config : assets / "ads.json", g->log_), options.ad_timing,
+        read_ad_settings(options.ads_config ? *options.ads_config : assets->dir / "ads.json", g->log_), options.ad_timing,
         seed, g->log_);
 
     EngineConfig config;

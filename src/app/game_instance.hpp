@@ -61,11 +61,28 @@ struct FrameInput {
     std::optional<Vec2> screen;                    // drawable pixels; empty: as before
 };
 
+// What a game reads from its assets folder before anything else: scenes,
+// templates and pictures. Reading them needs no window, store or sound
+// device, so a windowed start reads them on another thread while the window
+// opens.
+struct GameAssets {
+    std::filesystem::path dir;
+    AssetLibrary library;
+};
+
+// Reads the assets of options.assets_dir (see find_assets_dir), pictures at
+// options.pictures' detail; a picture that cannot be made is a line in
+// `log`. Null (and `error` filled with one line) when the assets cannot be
+// used.
+std::unique_ptr<GameAssets> read_game_assets(const GameOptions& options, Log& log, std::string& error);
+
 class GameInstance {
 public:
     // Null (and `error` filled with one line) when the assets or the data
-    // directory cannot be used.
-    static std::unique_ptr<GameInstance> create(const GameOptions& options, std::string& error);
+    // directory cannot be used. `assets`: read beforehand by read_game_assets
+    // with the same options; null reads them here.
+    static std::unique_ptr<GameInstance> create(const GameOptions& options, std::string& error,
+                                                std::unique_ptr<GameAssets> assets = nullptr);
     // Drives an engine wired elsewhere (tests with scenes and stores of their
     // own); it must outlive this instance.
     explicit GameInstance(Engine& engine);

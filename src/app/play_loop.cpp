@@ -54,6 +54,10 @@ PlayStep PlayLoop::step(float dt) {
         window_.stop_text_input();
     }
     renderer_.draw(draw_list_, size.width, size.height);
+    if (!world_error_told_ && !renderer_.world_error().empty()) {
+        world_error_told_ = true;
+        game_.log().error("the world cannot be drawn (the UI still is): " + renderer_.world_error());
+    }
     result.ran = true;
     return result;
 }

@@ -65,6 +65,7 @@ private:
     bool paused_ = false;  // by focus loss
     bool hidden_ = false;
     bool pause_on_focus_loss_ = true;
+    bool world_error_told_ = false;  // one log line, not one a frame
 };
 
 }  // namespace ga

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 
+#include "app/error_log.hpp"
 #include "app/game_instance.hpp"
 #include "app/play_clock.hpp"
 #include "app/play_loop.hpp"
@@ -38,8 +40,12 @@ void save_timed_screenshot(PlayLoop& loop) {
     }
 }
 
-int play(PlayLoop& loop, platform_sdl::SdlWindow& window) {
+// frames > 0: quits once that many frames were shown (a timed start, a
+// demo); focus then does not pause it, as nobody is there to give it back.
+int play(PlayLoop& loop, platform_sdl::SdlWindow& window, std::int64_t frames) {
     using Clock = std::chrono::steady_clock;
+    if (frames > 0) loop.set_pause_on_focus_loss(false);
+    std::int64_t shown = 0;
     FrameClock clock(Clock::now());
     // With vsync the swap waits for the display; without it the loop waits
     // for the display's next refresh itself, rather than spinning.
@@ -55,6 +61,7 @@ int play(PlayLoop& loop, platform_sdl::SdlWindow& window) {
         }
         if (s.screenshot_key) save_timed_screenshot(loop);
         loop.present();
+        if (frames > 0 && ++shown >= frames) return 0;
     }
 }
 
@@ -83,17 +90,6 @@ int play_in_window(const CommandLine& cl) {
         return 1;
     }
 
-    // The window first: without a display the player's store is not touched.
-    platform_sdl::SdlWindow window;
-    const int width = cl.size ? static_cast<int>(cl.size->x) : kDefaultWidth;
-    const int height = cl.size ? static_cast<int>(cl.size->y) : kDefaultHeight;
-    std::string error;
-    if (!window.open("Grab Arena", width, height, error)) {
-        std::fprintf(stderr, "grabarena: %s; without a window use grabarena script FILE or grabarena simulate\n",
-                     error.c_str());
-        return 1;
-    }
-
     GameOptions options;
     options.assets_dir = cl.assets_dir;
     options.data_dir = cl.data_dir;
@@ -105,9 +101,45 @@ int play_in_window(const CommandLine& cl) {
     // A screenshot run is a reproducible render, not a session to listen to.
     options.audio = cl.screenshot.empty() ? AudioMode::output : AudioMode::silent;
     options.pictures = pictures::PictureDetail::painted;
+
+    // Opening the window is most of a start, and it is the display's work:
+    // the assets, the pictures and the font are read meanwhile on another
+    // thread. None of that touches the store or the sound device.
+    struct Read {
+        std::unique_ptr<GameAssets> assets;
+        std::string error;
+        gfx::FontAtlas font;
+    };
+    ErrorLog read_log;  // picture errors: standard error, as before the store is known
+    std::future<Read> reading = std::async(std::launch::async, [&options, &read_log, &renderer_options] {
+        Read r;
+        r.assets = read_game_assets(options, read_log, r.error);
+        std::string font_error;  // the renderer reads the font again and reports it
+        r.font.load(renderer_options.font_path, font_error);
+        return r;
+    });
+
+    // The window first: without a display the player's store is not touched.
+    platform_sdl::SdlWindow window;
+    const int width = cl.size ? static_cast<int>(cl.size->x) : kDefaultWidth;
+    const int height = cl.size ? static_cast<int>(cl.size->y) : kDefaultHeight;
+    std::string error;
+    const bool opened = window.open("Grab Arena", width, height, error);
+    Read read = reading.get();
+    if (!opened) {
+        std::fprintf(stderr, "grabarena: %s; without a window use grabarena script FILE or grabarena simulate\n",
+                     error.c_str());
+        return 1;
+    }
+    if (read.assets == nullptr) {
+        std::fprintf(stderr, "grabarena: %s\n", read.error.c_str());
+        return 1;
+    }
+    renderer_options.font = std::move(read.font);
+
     const platform_sdl::PixelSize drawable = window.drawable_size();
     options.screen = {static_cast<float>(drawable.width), static_cast<float>(drawable.height)};
-    auto game = GameInstance::create(options, error);
+    auto game = GameInstance::create(options, error, std::move(read.assets));
     if (!game) {
         std::fprintf(stderr, "grabarena: %s\n", error.c_str());
         return 1;
@@ -130,7 +162,7 @@ int play_in_window(const CommandLine& cl) {
     int code = 0;
     {
         PlayLoop loop(*game, window, *renderer);
-        code = cl.screenshot.empty() ? play(loop, window) : play_for_screenshot(loop, cl.screenshot, cl.frames);
+        code = cl.screenshot.empty() ? play(loop, window, cl.frames) : play_for_screenshot(loop, cl.screenshot, cl.frames);
     }
     renderer.reset();  // its GL objects go before the context
     game.reset();

@@ -4,7 +4,8 @@
 // or --scene, with the player's own store (or --data-dir), and plays until
 // Esc or the window closes. F12 saves grabarena-YYYYMMDD-HHMMSS.png in the
 // working directory. --screenshot FILE --frames N renders N frames of 1/60 s
-// each (reproducible with --seed), writes the PNG and exits.
+// each (reproducible with --seed), writes the PNG and exits; --frames N alone
+// plays N frames in real time and quits after showing the last.
 //
 // Exit codes: 0 done; 1 no display, no font or no renderer; 2 bad scene name
 // or a screenshot that could not be written.

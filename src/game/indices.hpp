@@ -1,6 +1,7 @@
 // The numbers and names the game's components share: the roster's slots,
-// which child of a character is what, the entries of the sound cue
-// manager's clip lists and the scenes' build indices. Scene data and dumps
+// which child of a character, a podium entry or a shop item is what, the
+// entries of the sound cue manager's clip lists and the scenes' build
+// indices. Scene data and dumps
 // keep using the numbers; code uses these names.
 #pragma once
 
@@ -30,6 +31,20 @@ inline constexpr std::string_view kNameTag = "PlayerName";
 inline constexpr std::string_view kStar = "star";
 inline constexpr std::string_view kCrown = "king";
 }  // namespace character
+
+// A podium entry's children; the entry's own image is its background.
+namespace podium {
+inline constexpr std::size_t kFace = 0;   // Image
+inline constexpr std::size_t kCount = 1;  // Label: the slot's grabs
+inline constexpr std::size_t kName = 2;   // Label
+}  // namespace podium
+
+// The shop's layout: an item button's children and the buy dialog's labels.
+namespace shop {
+inline constexpr std::size_t kItemHighlight = 1;  // inactive unless the item is selected
+inline constexpr std::size_t kDialogHave = 0;     // "YOU HAVE: ..."
+inline constexpr std::size_t kDialogPay = 1;      // "PAY NOW: ..."
+}  // namespace shop
 
 // ManageAudio's `_menuSounds` entries.
 namespace menu_clips {

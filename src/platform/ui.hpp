@@ -13,6 +13,7 @@
 #include "platform/fields.hpp"
 #include "platform/maths.hpp"
 #include "platform/objects.hpp"
+#include "platform/rendering.hpp"
 
 namespace ga {
 
@@ -121,6 +122,27 @@ private:
     bool has_hold_rotation_ = false;
     Vec3 hold_rotation_degrees_{};  // the `holdRotation` that hold_rotation_ was made from
     Quat hold_rotation_{};
+};
+
+// A spray of particles on a canvas (a shop item's highlight), drawn in the
+// UI's order at its object's place: over the object's own image and text,
+// under its children and under everything drawn after it. It follows the
+// world emitter's rules (ParticleSpray in platform/rendering.hpp) in
+// reference units, from the centre of its object's rect, seen straight on
+// (a particle's depth is dropped), y up; `gravity` pulls down the screen.
+// Particles live in the rect's frame, so they move with it (a pulsing
+// button) and scale with the canvas. Each is a soft round dot, or `sprite`
+// when set, `size` units across.
+class UiParticleEmitter : public ParticleSpray {
+public:
+    static constexpr std::string_view kTypeName = "UiParticleEmitter";
+    const Sprite* sprite = nullptr;  // none: a soft round dot
+
+    UiParticleEmitter() {
+        speed = 60.0f;
+        size = 12.0f;
+    }
+    void visit_fields(FieldVisitor& v) override;
 };
 
 class Label : public Component {

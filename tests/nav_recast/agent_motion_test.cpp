@@ -1,5 +1,6 @@
 // Agents walking: they arrive, stay on the mesh, keep out of obstacles,
 // respect their speed, and honour path_pending / stop / warp.
+#include <algorithm>
 #include <cmath>
 
 #include "nav_fixtures.hpp"
@@ -134,6 +135,37 @@ TEST_F(NavWorldTest, StopHaltsAtOnce) {
     const ga::Vec3 stopped = world.position(id);
     run(1.0f);
     EXPECT_EQ(world.position(id), stopped);
+}
+
+// Up a ramp onto a raised platform and back down: the agent keeps to the
+// surface all the way, sloped parts included (flat floors take their height
+// from a table, everything else from the detail mesh).
+TEST_F(NavWorldTest, FollowsTheSurfaceUpARampAndBack) {
+    auto meshes = flat_floor();
+    AreaMesh ramp;
+    ramp.vertices = {{2.0f, 0.0f, -3.0f}, {6.0f, 1.0f, -3.0f}, {6.0f, 1.0f, 3.0f}, {2.0f, 0.0f, 3.0f}};
+    ramp.indices = {0, 1, 2, 0, 2, 3};
+    meshes.push_back(ramp);
+    meshes.push_back(make_box({7.5f, 0.5f, 0.0f}, {1.5f, 0.5f, 3.0f}, 0));
+    bake(meshes);
+    const AgentId id = world.add_agent({-6.0f, 0.0f, 0.0f}, {});
+    const ga::Vec3 top{8.0f, 1.0f, 0.0f};
+    ASSERT_TRUE(world.set_destination(id, top));
+    int frames_off_surface = 0;
+    float highest = 0.0f;
+    auto watch = [&] {
+        const ga::Vec3 p = world.position(id);
+        frames_off_surface += on_mesh(p) ? 0 : 1;
+        highest = std::max(highest, p.y);
+        return true;
+    };
+    run(6.0f, watch);
+    EXPECT_LE(ga::distance(world.position(id), top), 0.1f);
+    EXPECT_GT(highest, 0.9f);
+    ASSERT_TRUE(world.set_destination(id, {-6.0f, 0.0f, 0.0f}));
+    run(6.0f, watch);
+    EXPECT_LE(ga::distance(world.position(id), {-6.0f, 0.0f, 0.0f}), 0.1f);
+    EXPECT_EQ(frames_off_surface, 0);
 }
 
 class KeepsToMaxSpeed : public NavWorldTest, public ::testing::WithParamInterface<float> {};

@@ -149,6 +149,27 @@ TEST_F(FontAtlasTest, SolidBlockIsFullCoverage) {
     }
 }
 
+// The canvas particles' dot: opaque at its centre, fading at its rim, clear
+// at its corners, and clear between it and the solid block (mipmaps read there).
+TEST_F(FontAtlasTest, TheDotIsFullInsideSoftAtItsRimAndClearAround) {
+    const FontAtlas::TexBox& d = font().dot();
+    const auto w = static_cast<float>(font().atlas_width()), h = static_cast<float>(font().atlas_height());
+    const auto at = [&](float s, float t) {
+        return font().coverage()[static_cast<std::size_t>(t * h) * static_cast<std::size_t>(font().atlas_width()) +
+                                 static_cast<std::size_t>(s * w)];
+    };
+    const float cs = 0.5f * (d.s0 + d.s1), ct = 0.5f * (d.t0 + d.t1);
+    ASSERT_GT(d.s1, d.s0);
+    ASSERT_GT(d.t1, d.t0);
+    EXPECT_EQ(at(cs, ct), 255);
+    const std::uint8_t rim = at(d.s0 + 0.1f * (d.s1 - d.s0), ct);
+    EXPECT_GT(rim, 0);
+    EXPECT_LT(rim, 255);
+    EXPECT_EQ(at(d.s0, d.t0), 0);
+    EXPECT_EQ(at(d.s0 - 0.5f * (d.s1 - d.s0), ct), 0) << "a gap before the dot";
+    EXPECT_GT(d.s0, font().solid_s());
+}
+
 TEST_F(FontAtlasTest, GlyphTexturesAreInsideTheAtlasTopRowFirst) {
     for (const GlyphQuad& q : layout("Ag\xC3\xA9", 40, -1)) {
         EXPECT_GE(q.s0, 0.0f);

@@ -16,6 +16,7 @@
 #include "app/game_instance.hpp"
 #include "app/play_loop.hpp"
 #include "display_env.hpp"
+#include "support/window_frames.hpp"
 #include "engine/render_gl/renderer.hpp"
 #include "game/match/instantiate_player.hpp"
 #include "game/match_display/win_lose_text.hpp"
@@ -77,25 +78,10 @@ protected:
     Scene& scene() { return *game->engine().active_scene(); }
     InstantiatePlayer& director() { return *scene().find_component<InstantiatePlayer>(); }
     SharedArray<std::int32_t>& tally() { return scene().find_component<Win_Lose_Text>()->coinsTotalPlayers; }
-    std::string name(const char* what) {
-        const ScreenSize s = GetParam();
-        return std::string(what) + "_" + std::to_string(s.w) + "x" + std::to_string(s.h);
-    }
     // Saves the frame about to be shown and returns its pixels, rows top first.
     std::vector<std::uint8_t> shot(const char* what) {
-        loop->step(1.0f / 60.0f);
-        std::string error;
-        EXPECT_TRUE(loop->save_screenshot(test::frame_path(name(what)), error)) << error;
-        std::vector<std::uint8_t> px = renderer->read_pixels(GetParam().w, GetParam().h);
-        loop->present();
-        return px;
-    }
-    // Pixels close to an 8-bit colour.
-    static int count_near(const std::vector<std::uint8_t>& px, int r, int g, int b) {
-        int n = 0;
-        for (std::size_t i = 0; i + 3 < px.size(); i += 4)
-            if (std::abs(px[i] - r) < 24 && std::abs(px[i + 1] - g) < 24 && std::abs(px[i + 2] - b) < 24) ++n;
-        return n;
+        const ScreenSize s = GetParam();
+        return test::save_frame(*loop, *renderer, s.w, s.h, test::frame_path(test::frame_name(what, s.w, s.h)));
     }
     // Ends the match as the director does, with the player's grabs as given.
     std::vector<std::uint8_t> result(bool won, const char* what) {
@@ -118,7 +104,7 @@ TEST_P(MatchDisplayFrames, AMatchShowsNamesFacesAndCounts) {
     director().otherPlayers[2]->set_active(false);  // an absorbed bot: its entry darkens
     frames(2);
     const std::vector<std::uint8_t> px = shot("match_display");
-    EXPECT_GT(count_near(px, 255, 255, 255), 50) << "white name tags and labels";
+    EXPECT_GT(test::count_near(px, 255, 255, 255), 50) << "white name tags and labels";
 }
 
 TEST_P(MatchDisplayFrames, TheResultWindowShowsTheCrownOrTheSadFace) {
@@ -129,8 +115,8 @@ TEST_P(MatchDisplayFrames, TheResultWindowShowsTheCrownOrTheSadFace) {
     const std::vector<std::uint8_t> lost = result(false, "result_lost");
 
     // The crown's gold (and its words) and the sad face's blue.
-    const int gold_in_won = count_near(won, 255, 204, 51), gold_in_lost = count_near(lost, 255, 204, 51);
-    const int blue_in_lost = count_near(lost, 140, 191, 255), blue_in_won = count_near(won, 140, 191, 255);
+    const int gold_in_won = test::count_near(won, 255, 204, 51), gold_in_lost = test::count_near(lost, 255, 204, 51);
+    const int blue_in_lost = test::count_near(lost, 140, 191, 255), blue_in_won = test::count_near(won, 140, 191, 255);
     EXPECT_GT(gold_in_won, gold_in_lost + 500) << gold_in_won << " vs " << gold_in_lost;
     EXPECT_GT(blue_in_lost, blue_in_won + 500) << blue_in_lost << " vs " << blue_in_won;
 }

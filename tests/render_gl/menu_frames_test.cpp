@@ -15,6 +15,7 @@
 #include "app/game_instance.hpp"
 #include "app/play_loop.hpp"
 #include "display_env.hpp"
+#include "support/window_frames.hpp"
 #include "engine/render_gl/renderer.hpp"
 #include "game/progress/pref_keys.hpp"
 #include "platform/prefs.hpp"
@@ -72,23 +73,10 @@ protected:
         ASSERT_NE(o, nullptr) << path;
         o->get_component<Button>()->press();
     }
-    std::string name(const char* what) {
-        const ScreenSize s = GetParam();
-        return std::string(what) + "_" + std::to_string(s.w) + "x" + std::to_string(s.h);
-    }
+    // Saves the frame about to be shown and returns its pixels, rows top first.
     std::vector<std::uint8_t> shot(const char* what) {
-        loop->step(1.0f / 60.0f);
-        std::string error;
-        EXPECT_TRUE(loop->save_screenshot(test::frame_path(name(what)), error)) << error;
-        std::vector<std::uint8_t> px = renderer->read_pixels(GetParam().w, GetParam().h);
-        loop->present();
-        return px;
-    }
-    static int count_near(const std::vector<std::uint8_t>& px, int r, int g, int b) {
-        int n = 0;
-        for (std::size_t i = 0; i + 3 < px.size(); i += 4)
-            if (std::abs(px[i] - r) < 24 && std::abs(px[i + 1] - g) < 24 && std::abs(px[i + 2] - b) < 24) ++n;
-        return n;
+        const ScreenSize s = GetParam();
+        return test::save_frame(*loop, *renderer, s.w, s.h, test::frame_path(test::frame_name(what, s.w, s.h)));
     }
 
     platform_sdl::SdlWindow window;
@@ -99,12 +87,12 @@ protected:
 
 TEST_P(MenuFrames, APanelAndTheBuyDialogOverIt) {
     press("Canvas/PlayerTab");
-    frames(2);
+    frames(60);  // a second: the selected item's sparks are out
     const std::vector<std::uint8_t> panel = shot("menu_panel");
     press("Canvas/PlayerMenuEmpty/Item04");  // 130 stars: affordable
     frames(2);
     const std::vector<std::uint8_t> dialog = shot("menu_buy_dialog");
-    const int green_before = count_near(panel, 38, 191, 77), green_after = count_near(dialog, 38, 191, 77);
+    const int green_before = test::count_near(panel, 38, 191, 77), green_after = test::count_near(dialog, 38, 191, 77);
     EXPECT_GT(green_after, green_before + 2000) << green_after << " vs " << green_before;
 }
 

@@ -3,12 +3,16 @@
 // shared generator.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/render_gl/scene_gather.hpp"
 #include "platform/rendering.hpp"
 #include "platform/scenes.hpp"
+#include "platform/ui.hpp"
 #include "scene_fixture.hpp"
+#include "support/case_name.hpp"
 
 namespace ga::gfx {
 namespace {
@@ -133,6 +137,131 @@ TEST(ParticleGeneratorTest, DrawingParticlesLeavesTheSharedGeneratorAlone) {
     }
     EXPECT_FALSE(list.particles.empty());
     EXPECT_EQ(drawn.engine->random().next_u32(), headless.engine->random().next_u32());
+}
+
+
+// Canvas particles: a highlight's sparks, drawn in the UI in its element's frame.
+constexpr const char* kShopScene = R"({"name": "Shop", "buildIndex": 0, "objects": [
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Item", "components": [{"type": "UiRect", "anchoredPosition": [100, 50], "sizeDelta": [90, 90]},
+                                    {"type": "Image", "color": [0, 0, 1, 1]}], "children": [
+      {"name": "Sparks", "components": [{"type": "Image", "color": [1, 1, 0, 1]},
+          {"type": "UiParticleEmitter", "burst": 6, "speed": 0, "radius": 40, "size": 10, "lifetime": 1,
+           "color": [1, 0.5, 0, 1]}], "children": [
+        {"name": "Badge", "components": [{"type": "UiRect", "sizeDelta": [20, 20]},
+                                         {"type": "Image", "color": [0, 1, 0, 1]}]}]}]},
+    {"name": "Over", "components": [{"type": "UiRect", "sizeDelta": [50, 50]}, {"type": "Image"}]}]}
+]})";
+
+class UiParticleGatherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(world.add_scene(kShopScene));
+        scene = &world.load("Shop");
+    }
+    UiParticleEmitter& sparks() { return world.component<UiParticleEmitter>("Canvas/Item/Sparks"); }
+    void frame_and_gather(Vec2 screen = {1280, 720}) {
+        world.engine->run_frame(1.0f / 60.0f);
+        gatherer.gather(*scene, world.ui(screen), list);
+    }
+    // A burst shown: the emitter is drawn once first, so the burst is not
+    // one asked for before it ever showed.
+    void burst(Vec2 screen = {1280, 720}) {
+        frame_and_gather(screen);
+        sparks().emit_burst();
+        frame_and_gather(screen);
+    }
+    std::vector<const UiQuad*> dots() const {
+        std::vector<const UiQuad*> out;
+        for (const UiQuad& q : list.ui_quads)
+            if (q.round) out.push_back(&q);
+        return out;
+    }
+    const UiQuad* quad_of_color(const Color& c) const {
+        for (const UiQuad& q : list.ui_quads)
+            if (!q.round && q.color.r == c.r && q.color.g == c.g && q.color.b == c.b) return &q;
+        return nullptr;
+    }
+    Vec2 centre_of(const char* path, Vec2 screen = {1280, 720}) {
+        const UiElement* e = world.ui(screen).find(world.find(path));
+        return e == nullptr ? Vec2{} : Vec2{0.5f * (e->box.x0 + e->box.x1), 0.5f * (e->box.y0 + e->box.y1)};
+    }
+    static Vec2 centre_of(const UiQuad& q) { return {q.x + 0.5f * q.w, q.y + 0.5f * q.h}; }
+
+    test::SceneFixture world;
+    Scene* scene = nullptr;
+    SceneGatherer gatherer{nullptr, nullptr};
+    DrawList list;
+};
+
+struct CanvasScale {
+    std::string name;
+    Vec2 screen;
+    float pixels_per_unit;
+};
+
+class UiParticleScaleTest : public UiParticleGatherTest, public ::testing::WithParamInterface<CanvasScale> {};
+
+TEST_P(UiParticleScaleTest, ABurstLeavesTheRectsCentreAndScalesWithTheCanvas) {
+    const CanvasScale& c = GetParam();
+    burst(c.screen);
+    const std::vector<const UiQuad*> d = dots();
+    ASSERT_EQ(d.size(), 6u);
+    const Vec2 centre = centre_of("Canvas/Item/Sparks", c.screen);
+    for (const UiQuad* q : d) {
+        // Seen straight on, a start `radius` out in 3D lies within it on the screen.
+        const Vec2 at = centre_of(*q);
+        EXPECT_LE(std::hypot(at.x - centre.x, at.y - centre.y), 40.0f * c.pixels_per_unit * 1.001f);
+        EXPECT_NEAR(q->w, 10.0f * c.pixels_per_unit, 0.1f * c.pixels_per_unit) << "a sixtieth of its life old";
+        EXPECT_EQ(q->texture, -1);
+        EXPECT_FLOAT_EQ(q->color.g, 0.5f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, UiParticleScaleTest,
+                         ::testing::Values(CanvasScale{"Reference", {1280, 720}, 1.0f},
+                                           CanvasScale{"TwiceAsLarge", {2560, 1440}, 2.0f}),
+                         test::CaseName{});
+
+TEST_F(UiParticleGatherTest, DrawnOverTheirImageUnderTheirChildrenAndLaterElements) {
+    burst();
+    const UiQuad* own = quad_of_color({1, 1, 0, 1});
+    const UiQuad* badge = quad_of_color({0, 1, 0, 1});
+    const UiQuad* over = quad_of_color({1, 1, 1, 1});
+    ASSERT_TRUE(own != nullptr && badge != nullptr && over != nullptr);
+    for (const UiQuad* q : dots()) {
+        EXPECT_GT(q->order, own->order);
+        EXPECT_LT(q->order, badge->order);
+        EXPECT_LT(q->order, over->order);
+    }
+}
+
+TEST_F(UiParticleGatherTest, TheyFallDownTheScreenAndMoveWithTheirRect) {
+    sparks().radius = 0;
+    sparks().gravity = 200;
+    burst();
+    for (int f = 0; f < 30; ++f) frame_and_gather();
+    std::vector<const UiQuad*> d = dots();
+    ASSERT_EQ(d.size(), 6u);
+    const Vec2 before = centre_of(*d[0]);
+    EXPECT_LT(before.y, centre_of("Canvas/Item/Sparks").y - 10.0f) << "half a second under 200 units/s2";
+
+    world.component<UiRect>("Canvas/Item").anchoredPosition = {300, 50};
+    gatherer.gather(*scene, world.ui(), list);  // no time passes
+    d = dots();
+    ASSERT_EQ(d.size(), 6u);
+    EXPECT_NEAR(centre_of(*d[0]).x - before.x, 200.0f, 0.01f) << "the rect moved 200 units right";
+    EXPECT_NEAR(centre_of(*d[0]).y, before.y, 0.01f);
+}
+
+TEST_F(UiParticleGatherTest, WithASpriteEachParticleIsThatPicture) {
+    world.add_sprite(test::solid_sprite("Spark", 4, 4, {1, 1, 1, 1}, {1, 1, 1, 1}));
+    sparks().sprite = world.assets.find_sprite("Spark");
+    burst();
+    EXPECT_TRUE(dots().empty());
+    std::size_t sparks_drawn = 0;
+    for (const UiQuad& q : list.ui_quads) sparks_drawn += q.color.g == 0.5f ? 1 : 0;
+    EXPECT_EQ(sparks_drawn, 6u);
 }
 
 }  // namespace

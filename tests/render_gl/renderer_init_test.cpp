@@ -7,7 +7,9 @@ namespace {
 
 // The font is loaded before any GL call, so this needs no context.
 TEST(GlRendererInit, MissingFontFailsWithTheFontInTheMessage) {
-    GlRenderer renderer(RendererOptions{"/no/such/dir/Missing.ttf"});
+    RendererOptions options;
+    options.font_path = "/no/such/dir/Missing.ttf";
+    GlRenderer renderer(options);
     std::string error;
     EXPECT_FALSE(renderer.init(error));
     EXPECT_NE(error.find("/no/such/dir/Missing.ttf"), std::string::npos) << error;

@@ -72,6 +72,21 @@ TEST_F(SpriteBatchesTest, UiFollowsSubmissionOrderAcrossQuadsAndTexts) {
     EXPECT_FLOAT_EQ(out.vertices[0].uv[1], font().solid_t());
 }
 
+TEST_F(SpriteBatchesTest, RoundQuadsDrawTheAtlasDotInTheSameBatchAsText) {
+    UiQuad dot = quad(500, 0, 10, 10);
+    dot.round = true;
+    list.add(dot);
+    list.add(text("a"));
+    build_ui_sprites(list.ui_quads, list.ui_texts, font(), 1, out);
+    ASSERT_EQ(out.batches.size(), 1u);
+    const FontAtlas::TexBox& d = font().dot();
+    // Bottom-left corner first: the dot's bottom row is t1.
+    EXPECT_FLOAT_EQ(out.vertices[0].uv[0], d.s0);
+    EXPECT_FLOAT_EQ(out.vertices[0].uv[1], d.t1);
+    EXPECT_FLOAT_EQ(out.vertices[2].uv[0], d.s1);
+    EXPECT_FLOAT_EQ(out.vertices[2].uv[1], d.t0);
+}
+
 TEST_F(SpriteBatchesTest, TexturedQuadsSplitTheBatches) {
     list.add(quad(500, 0, 10, 10));
     list.add(quad(600, 0, 10, 10, 0));

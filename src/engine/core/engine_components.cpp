@@ -22,6 +22,7 @@ void register_engine_components(ComponentRegistry& r) {
     r.add<Canvas>();
     r.add<UiRect>();
     r.add<Image>();
+    r.add<UiParticleEmitter>();
     r.add<Button>();
     r.add<Animator>();
     r.add<Label>();

@@ -12,7 +12,7 @@ void Renderer::visit_fields(FieldVisitor& v) {
     v("meshRotation", meshRotation);
 }
 
-void ParticleEmitter::emit_burst() {
+void ParticleSpray::emit_burst() {
     const std::uint64_t frame = services().time().frame;
     if (frame != burst_frame_) {
         burst_frame_ = frame;
@@ -22,7 +22,7 @@ void ParticleEmitter::emit_burst() {
     ++bursts_;
 }
 
-void ParticleEmitter::visit_fields(FieldVisitor& v) {
+void ParticleSpray::visit_fields(FieldVisitor& v) {
     v("rate", rate);
     v("burst", burst);
     v("lifetime", lifetime);

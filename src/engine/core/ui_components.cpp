@@ -30,6 +30,11 @@ void Image::visit_fields(FieldVisitor& v) {
     v("raycastTarget", raycastTarget);
 }
 
+void UiParticleEmitter::visit_fields(FieldVisitor& v) {
+    ParticleSpray::visit_fields(v);
+    v("sprite", sprite);
+}
+
 void Button::visit_fields(FieldVisitor& v) {
     v("interactable", interactable);
     v("image", image);

@@ -62,13 +62,6 @@ float distance_to_goal(const Walker& w, int corner_count, float range) {
 
 }  // namespace
 
-bool Crowd::init() {
-    for (Walker& w : walkers_) {
-        if (!w.corridor.init(kMaxPath)) return false;
-    }
-    return true;
-}
-
 int Crowd::add(dtPolyRef ref, const float* pos, const AgentParams& params) {
     for (int slot = 0; slot < kMaxAgents; ++slot) {
         Walker& w = walkers_[static_cast<std::size_t>(slot)];
@@ -102,9 +95,9 @@ void Crowd::request(int slot, dtPolyRef ref, const float* pos) {
 
 bool Crowd::slide_target(int slot, const float* pos, dtNavMeshQuery& query, const dtQueryFilter& filter) {
     Walker& w = walkers_[static_cast<std::size_t>(slot)];
-    if (!w.corridor.moveTargetPosition(pos, &query, &filter)) return false;
-    dtVcopy(w.target_pos, w.corridor.getTarget());
-    if (w.corridor.getPathCount() == 1 && !w.corners_stale) {
+    if (!w.corridor.move_target(pos, query, filter)) return false;
+    dtVcopy(w.target_pos, w.corridor.target());
+    if (w.corridor.count() == 1 && !w.corners_stale) {
         // In the end's own polygon, which is convex: the end is in sight.
         dtVcopy(w.corners, w.target_pos);
         w.corner_flags[0] = DT_STRAIGHTPATH_END;
@@ -128,7 +121,7 @@ void Crowd::stop(int slot) {
 // target it cannot reach gets the path to the reachable polygon nearest to
 // it, ending at that polygon's point nearest to the target.
 void Crowd::plan(Walker& w, dtNavMeshQuery& query, const dtQueryFilter& filter) {
-    const dtPolyRef start = w.corridor.getFirstPoly();
+    const dtPolyRef start = w.corridor.first();
     int count = 0;
     const dtStatus status =
         query.findPath(start, w.target_ref, w.pos, w.target_pos, &filter, path_.data(), &count, kMaxPath);
@@ -153,7 +146,7 @@ void Crowd::plan(Walker& w, dtNavMeshQuery& query, const dtQueryFilter& filter) 
             dtVcopy(end, w.pos);
         }
     }
-    w.corridor.setCorridor(end, path_.data(), count);
+    w.corridor.set_path(end, path_.data(), count);
     w.walk = Walk::kValid;
     w.corners_stale = true;
 }
@@ -194,15 +187,14 @@ void Crowd::find_neighbours(int index) {
 // did not go where it was steered (pushed, or stopped by the mesh edge):
 // otherwise it has been walking straight at the first corner, and the
 // straightened path from any point of that walk has the same corners.
-void Crowd::refresh_corners(Walker& w, dtNavMeshQuery& query, const dtQueryFilter& filter) {
+void Crowd::refresh_corners(Walker& w, const dtNavMeshQuery& query) {
     if (!w.corners_stale && w.corner_count > 0 && (w.corner_flags[0] & DT_STRAIGHTPATH_END) == 0 &&
         dtVdist2DSqr(&w.corners[0], w.pos) <= dtSqr(kCornerReached)) {
         w.corners_stale = true;  // at a turn: what lies beyond it is found from here
     }
     if (w.corners_stale) {
         dtPolyRef polys[Walker::kMaxCorners];
-        w.corner_count =
-            w.corridor.findCorners(w.corners, w.corner_flags, polys, Walker::kMaxCorners, &query, &filter);
+        w.corner_count = w.corridor.find_corners(w.corners, w.corner_flags, polys, Walker::kMaxCorners, query);
         w.corners_stale = false;
     }
 }
@@ -271,7 +263,7 @@ void Crowd::update(float dt, dtNavMeshQuery& query, const dtQueryFilter& filter)
         w.pushed = false;
         float dvel[3] = {0.0f, 0.0f, 0.0f};
         if (w.walk == Walk::kValid) {
-            refresh_corners(w, query, filter);
+            refresh_corners(w, query);
             const int ahead = corners_ahead(w);
             steer_direction(w, ahead, dvel);
             const float slow_down = w.params.radius * 2.0f;
@@ -296,22 +288,22 @@ void Crowd::update(float dt, dtNavMeshQuery& query, const dtQueryFilter& filter)
     // Back onto the mesh surface, the corridor following.
     for (int k = 0; k < active_count_; ++k) {
         Walker& w = walker_at(k);
-        if (!same_ground_point(w.pos, w.corridor.getPos())) {
-            const dtPolyRef first = w.corridor.getFirstPoly();
-            const int count = w.corridor.getPathCount();
+        if (!same_ground_point(w.pos, w.corridor.pos())) {
+            const dtPolyRef first = w.corridor.first();
+            const int count = w.corridor.count();
             float wanted[3];
             dtVcopy(wanted, w.pos);
-            w.corridor.movePosition(wanted, &query, &filter);
-            dtVcopy(w.pos, w.corridor.getPos());
-            if (w.pushed || w.corner_count == 0 || first != w.corridor.getFirstPoly() ||
-                count != w.corridor.getPathCount() || !same_ground_point(w.pos, wanted)) {
+            w.corridor.move_position(wanted, query, filter, flat_);
+            dtVcopy(w.pos, w.corridor.pos());
+            if (w.pushed || w.corner_count == 0 || first != w.corridor.first() ||
+                count != w.corridor.count() || !same_ground_point(w.pos, wanted)) {
                 w.corners_stale = true;
             }
         } else {
-            dtVcopy(w.pos, w.corridor.getPos());
+            dtVcopy(w.pos, w.corridor.pos());
         }
-        if (w.walk == Walk::kNone && w.corridor.getPathCount() > 1) {
-            w.corridor.reset(w.corridor.getFirstPoly(), w.pos);
+        if (w.walk == Walk::kNone && w.corridor.count() > 1) {
+            w.corridor.reset(w.corridor.first(), w.pos);
             w.partial = false;
         }
     }

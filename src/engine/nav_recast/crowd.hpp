@@ -1,7 +1,7 @@
 // The characters' movement over one navmesh. Internal to ga_nav_recast.
 //
-// Each agent follows its own polygon corridor (Detour's dtPathCorridor)
-// toward its destination: it steers at the straightened path's next corner,
+// Each agent follows its own polygon corridor (corridor.hpp) toward its
+// destination: it steers at the straightened path's next corner,
 // turning early toward the one after, slows down over its last two radii,
 // changes velocity no faster than its acceleration allows, is pushed apart
 // from the agents it overlaps and is kept on the mesh surface.
@@ -29,8 +29,8 @@
 #include <array>
 
 #include <DetourNavMeshQuery.h>
-#include <DetourPathCorridor.h>
 
+#include "engine/nav_recast/corridor.hpp"
 #include "engine/nav_recast/nav_types.hpp"
 
 namespace ga::nav::detail {
@@ -51,7 +51,7 @@ struct Walker {
 
     bool active = false;
     AgentParams params;
-    dtPathCorridor corridor;
+    Corridor corridor;
     float pos[3]{};   // where it stands; between updates the corridor's position
     float vel[3]{};   // velocity it moved with in the last update
     float dvel[3]{};  // velocity it wanted in the last update
@@ -77,10 +77,10 @@ public:
     static constexpr int kMaxAgents = 16;
     // Polygons a path may have. One longer than that is followed as far as
     // it reaches, as if the rest were unreachable.
-    static constexpr int kMaxPath = 256;
+    static constexpr int kMaxPath = Corridor::kMaxPath;
 
-    // Allocates every slot's corridor; false when out of memory.
-    bool init();
+    // Learns the mesh's flat floors; the crowd then moves agents on `mesh` only.
+    void init(const dtNavMesh& mesh) { flat_.build(mesh); }
 
     // Joins an agent at `pos` on polygon `ref`, standing, velocity zero.
     // Returns its slot, -1 when every slot is taken.
@@ -107,13 +107,14 @@ private:
     void plan(Walker& w, dtNavMeshQuery& query, const dtQueryFilter& filter);
     Walker& walker_at(int index) { return walkers_[static_cast<std::size_t>(active_[static_cast<std::size_t>(index)])]; }
     void find_neighbours(int index);
-    void refresh_corners(Walker& w, dtNavMeshQuery& query, const dtQueryFilter& filter);
+    void refresh_corners(Walker& w, const dtNavMeshQuery& query);
     void separate();  // the agents of active_
 
     std::array<Walker, kMaxAgents> walkers_;
     std::array<int, kMaxAgents> active_{};  // slots in use, ascending; filled by update
     int active_count_ = 0;
     std::array<dtPolyRef, kMaxPath> path_{};  // scratch for planning
+    FlatFloors flat_;
 };
 
 }  // namespace ga::nav::detail

@@ -150,7 +150,7 @@ struct NavWorld::State {
         // leads there. (The crowd would plan the whole path again, and a
         // steering finger asks every physics step.)
         if (const Walker* c = crowd_agent(a); c->walk == Walk::kValid && !c->partial && c->target_ref == hit->ref &&
-                                              c->corridor.getLastPoly() == hit->ref) {
+                                              c->corridor.last() == hit->ref) {
             if (crowd->slide_target(a.crowd_index, at, *query, filter)) {
                 a.target_slid = true;
                 return true;
@@ -198,8 +198,9 @@ bool NavWorld::bake(std::span<const AreaMesh> meshes, const BakeSettings& settin
     }
     NavMeshQueryPtr query(dtAllocNavMeshQuery());
     auto crowd = std::make_unique<Crowd>();
-    if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes)) || !crowd->init()) {
-        error = "bake: could not set up the navmesh query or the crowd";
+    crowd->init(*mesh);
+    if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes))) {
+        error = "bake: could not set up the navmesh query";
         return false;
     }
 

@@ -53,11 +53,13 @@ struct WorldText {
 // A rectangle in UI pixels: (x, y) is its bottom-left corner. With a texture
 // from GlRenderer::upload_texture the image is drawn upright by default:
 // (u0, v0) is sampled at the quad's TOP-left, (u1, v1) at its bottom-right,
-// and v = 0 is the first row of the uploaded image. texture = -1: plain colour.
+// and v = 0 is the first row of the uploaded image. texture = -1: plain
+// colour, or with `round` a soft round dot of that colour (a canvas particle).
 struct UiQuad {
     float x = 0, y = 0, w = 0, h = 0;
     Color color;
     int texture = -1;
+    bool round = false;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     // Draw order among all UI items; DrawList::add fills it in.
     std::uint32_t order = 0;

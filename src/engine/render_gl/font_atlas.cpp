@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -19,9 +20,20 @@ namespace {
 // minified through the atlas mipmaps, which the padding keeps from bleeding.
 constexpr float kBakePx = 48.0f;
 constexpr int kPaddingTexels = 4;
-// Rows of full coverage under the packed glyphs, a multiple of 4 so the
-// block still covers whole texels two mip levels down.
-constexpr int kSolidRows = 8;
+// A band under the packed glyphs, a multiple of 4 rows tall so its blocks
+// still cover whole texels two mip levels down: a square of full coverage
+// at its left end, and a soft round dot (a canvas particle) one square
+// further right, far enough that mipmaps keep the two apart.
+constexpr int kSolidRows = 16;
+constexpr int kDotLeft = 2 * kSolidRows;
+
+// Coverage of the dot at distance r from its centre, in radii: full inside,
+// a soft rim like the world particles' (1 - smoothstep(0.55, 1, r)).
+std::uint8_t dot_coverage(float r) {
+    const float t = std::clamp((r - 0.55f) / 0.45f, 0.0f, 1.0f);
+    const float rim = 1.0f - t * t * (3.0f - 2.0f * t);
+    return static_cast<std::uint8_t>(rim * 255.0f + 0.5f);
+}
 constexpr char32_t kBoxGlyph = 0x25A1;
 
 constexpr std::array<char32_t, 17> kExtraCodepoints{0x2013, 0x2014, 0x2018, 0x2019,    0x201A, 0x201C,
@@ -100,11 +112,20 @@ bool FontAtlas::load(const std::string& ttf_path, std::string& error) {
     const float iw = 1.0f / static_cast<float>(width_);
     const float ih = 1.0f / static_cast<float>(height_);
     const int solid_top = height_ - kSolidRows;
+    constexpr float kDotRadius = 0.5f * kSolidRows;
     for (int y = solid_top; y < height_; ++y) {
-        std::fill_n(coverage_.begin() + static_cast<std::ptrdiff_t>(y) * width_, kSolidRows, std::uint8_t{255});
+        const auto row = coverage_.begin() + static_cast<std::ptrdiff_t>(y) * width_;
+        std::fill_n(row, kSolidRows, std::uint8_t{255});
+        const float dy = static_cast<float>(y - solid_top) + 0.5f - kDotRadius;
+        for (int x = 0; x < kSolidRows; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - kDotRadius;
+            row[kDotLeft + x] = dot_coverage(std::sqrt(dx * dx + dy * dy) / kDotRadius);
+        }
     }
     solid_s_ = 0.5f * kSolidRows * iw;
     solid_t_ = (static_cast<float>(solid_top) + 0.5f * kSolidRows) * ih;
+    dot_ = {static_cast<float>(kDotLeft) * iw, static_cast<float>(solid_top) * ih,
+            static_cast<float>(kDotLeft + kSolidRows) * iw, static_cast<float>(height_) * ih};
     glyphs_.reserve(cps.size());
     for (std::size_t i = 0; i < cps.size(); ++i) {
         const stbtt_packedchar& p = packed[i];

@@ -66,6 +66,14 @@ public:
     float solid_s() const { return solid_s_; }
     float solid_t() const { return solid_t_; }
 
+    // Texture box of a soft round dot beside the solid block (canvas
+    // particles draw it, batching with text too): s0, t0 top left to s1, t1
+    // bottom right.
+    struct TexBox {
+        float s0 = 0, t0 = 0, s1 = 0, t1 = 0;
+    };
+    const TexBox& dot() const { return dot_; }
+
     // Whether the code point has its own glyph (not the box).
     bool has_glyph(char32_t cp) const { return index_.contains(cp); }
 
@@ -90,6 +98,7 @@ private:
     float line_gap_ = 0;
     float solid_s_ = 0;
     float solid_t_ = 0;
+    TexBox dot_;
 };
 
 }  // namespace ga::gfx

@@ -14,7 +14,7 @@ std::uint64_t splitmix64(std::uint64_t x) {
     return x ^ (x >> 31);
 }
 
-ParticleSettings settings_of(const ParticleEmitter& e) {
+ParticleSettings settings_of(const ParticleSpray& e) {
     return {e.rate, e.burst, e.lifetime, e.speed, e.size, e.radius, e.color, e.gravity};
 }
 
@@ -26,8 +26,8 @@ void ParticleField::begin(double time, std::uint64_t frame) {
     for (Entry& e : entries_) e.seen = false;
 }
 
-ParticleField::Entry& ParticleField::entry_for(const ParticleEmitter& emitter) {
-    const ComponentHandle handle(const_cast<ParticleEmitter*>(&emitter));
+ParticleField::Entry& ParticleField::entry_for(const ParticleSpray& emitter) {
+    const ComponentHandle handle(const_cast<ParticleSpray*>(&emitter));
     Entry* free_entry = nullptr;
     for (Entry& e : entries_) {
         // A count that went back is another emitter in the same place.
@@ -45,18 +45,25 @@ ParticleField::Entry& ParticleField::entry_for(const ParticleEmitter& emitter) {
     return e;
 }
 
-void ParticleField::add(const ParticleEmitter& emitter, const Vec3& world_position, DrawList& out) {
+std::size_t ParticleField::step(const ParticleSpray& emitter, const Vec3& origin,
+                                std::vector<ParticleInstance>& out) {
     Entry& e = entry_for(emitter);
     e.seen = true;
     const auto dt = static_cast<float>(std::clamp(time_ - e.last_time, 0.0, static_cast<double>(kMaxStep)));
     e.last_time = time_;
     const std::uint32_t bursts = emitter.bursts_requested() - e.bursts_seen;
     e.bursts_seen = emitter.bursts_requested();
-    e.pool.step(settings_of(emitter), world_position, bursts, dt);
-    if (e.pool.live() == 0) return;
+    e.pool.step(settings_of(emitter), origin, bursts, dt);
+    const std::size_t before = out.size();
+    e.pool.append_instances(out);
+    return out.size() - before;
+}
+
+void ParticleField::add(const ParticleSpray& emitter, const Vec3& origin, DrawList& out) {
     const auto first = static_cast<std::uint32_t>(out.particles.size());
-    e.pool.append_instances(out.particles);
-    out.particle_batches.push_back({first, static_cast<std::uint32_t>(out.particles.size()) - first});
+    const std::size_t count = step(emitter, origin, out.particles);
+    if (count == 0) return;
+    out.particle_batches.push_back({first, static_cast<std::uint32_t>(count)});
 }
 
 void ParticleField::end() {

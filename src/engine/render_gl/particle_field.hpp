@@ -1,6 +1,7 @@
 // The particles of a scene's emitters, kept by a scene gatherer from one
-// gather to the next: one pool per ParticleEmitter that is drawn, stepped
-// by the scene time that passed since it was last drawn.
+// gather to the next: one pool per emitter that is drawn, stepped by the
+// scene time that passed since it was last drawn. The gatherer keeps one
+// field for the world's emitters and one for the canvases'.
 //
 // An emitter that is not drawn in a gather (its object switched off, a new
 // scene) loses its particles, and its pool's memory goes to the next new
@@ -16,7 +17,7 @@
 #include "platform/objects.hpp"
 
 namespace ga {
-class ParticleEmitter;
+class ParticleSpray;
 }
 
 namespace ga::gfx {
@@ -28,8 +29,11 @@ public:
 
     // Starts a gather at scene time `time` (seconds) in frame `frame`.
     void begin(double time, std::uint64_t frame);
-    // Steps the emitter's pool and appends its particles to `out` as one batch.
-    void add(const ParticleEmitter& emitter, const Vec3& world_position, DrawList& out);
+    // Steps the emitter's pool, its particles leaving from `origin`, and
+    // appends them to `out` as one batch.
+    void add(const ParticleSpray& emitter, const Vec3& origin, DrawList& out);
+    // The same, appending the particles to `out` (unbatched); how many.
+    std::size_t step(const ParticleSpray& emitter, const Vec3& origin, std::vector<ParticleInstance>& out);
     // Ends the gather: pools of emitters not added since begin() are let go.
     void end();
 
@@ -43,7 +47,7 @@ private:
         double last_time = 0.0;
         bool seen = false;
     };
-    Entry& entry_for(const ParticleEmitter& emitter);
+    Entry& entry_for(const ParticleSpray& emitter);
 
     std::vector<Entry> entries_;
     std::uint64_t pools_made_ = 0;

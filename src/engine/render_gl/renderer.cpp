@@ -1,9 +1,11 @@
 #include "engine/render_gl/renderer.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
 #include "engine/render_gl/camera_maths.hpp"
+#include "engine/render_gl/coverage_mips.hpp"
 #include "engine/render_gl/gl_program.hpp"
 #include "engine/render_gl/png_file.hpp"
 #include "engine/render_gl/primitive_meshes.hpp"
@@ -55,7 +57,12 @@ bool GlRenderer::init(std::string& error) {
         error = "GlRenderer::init called twice";
         return false;
     }
-    if (!font_.load(options_.font_path, error)) return false;
+    if (options_.font && options_.font->loaded()) {
+        font_ = std::move(*options_.font);
+        options_.font.reset();
+    } else if (!font_.load(options_.font_path, error)) {
+        return false;
+    }
 
 #ifndef __EMSCRIPTEN__
     // A WebGL 2 context is GLES 3 by construction; a desktop one must say so.
@@ -65,26 +72,6 @@ bool GlRenderer::init(std::string& error) {
         return false;
     }
 #endif
-    mesh_program_ = build_program(shaders::kVersionLine, shaders::kMeshVertex, shaders::kMeshFragment, error);
-    if (mesh_program_ == 0) {
-        error = "mesh shader: " + error;
-        release();
-        return false;
-    }
-    mesh_view_projection_ = glGetUniformLocation(mesh_program_, "u_view_projection");
-    mesh_to_light_ = glGetUniformLocation(mesh_program_, "u_to_light");
-
-    particle_program_ =
-        build_program(shaders::kVersionLine, shaders::kParticleVertex, shaders::kParticleFragment, error);
-    if (particle_program_ == 0) {
-        error = "particle shader: " + error;
-        release();
-        return false;
-    }
-    particle_view_projection_ = glGetUniformLocation(particle_program_, "u_view_projection");
-    particle_right_ = glGetUniformLocation(particle_program_, "u_camera_right");
-    particle_up_ = glGetUniformLocation(particle_program_, "u_camera_up");
-
     sprite_program_ = build_program(shaders::kVersionLine, shaders::kSpriteVertex, shaders::kSpriteFragment, error);
     if (sprite_program_ == 0) {
         error = "sprite shader: " + error;
@@ -94,25 +81,30 @@ bool GlRenderer::init(std::string& error) {
     sprite_transform_ = glGetUniformLocation(sprite_program_, "u_transform");
     sprite_texture_ = glGetUniformLocation(sprite_program_, "u_texture");
 
-    if (!create_meshes(error)) {
-        release();
-        return false;
-    }
     create_sprite_pipeline();
-    create_particle_pipeline();
 
     // The atlas is white with coverage in alpha, so text and sprites share
     // one shader. Expanded here rather than swizzled from one channel:
     // WebGL 2 has no texture swizzles.
     glGenTextures(1, &font_texture_);
     glBindTexture(GL_TEXTURE_2D, font_texture_);
-    const std::vector<std::uint8_t> white = white_with_alpha(font_.coverage());
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, font_.atlas_width(), font_.atlas_height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 white.data());
     // Glyphs are packed 4 texels apart, so two mip levels down they still
-    // do not bleed into each other.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 2);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // do not bleed into each other. The levels are made here, not by GL
+    // (see coverage_mips.hpp).
+    constexpr int kFontMipLevels = 2;
+    {
+        int w = font_.atlas_width(), h = font_.atlas_height();
+        std::vector<std::uint8_t> level = font_.coverage();
+        for (int l = 0; l <= kFontMipLevels; ++l) {
+            const std::vector<std::uint8_t> white = white_with_alpha(level);
+            glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+            if (l == kFontMipLevels) break;
+            level = halve_coverage(level, w, h);
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+        }
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kFontMipLevels);
     set_sampling(true);
     glBindTexture(GL_TEXTURE_2D, 0);
 
@@ -123,6 +115,37 @@ bool GlRenderer::init(std::string& error) {
         return false;
     }
     ready_ = true;
+    return true;
+}
+
+bool GlRenderer::prepare_world() {
+    if (world_ready_) return true;
+    if (!world_error_.empty()) return false;
+    std::string error;
+    mesh_program_ = build_program(shaders::kVersionLine, shaders::kMeshVertex, shaders::kMeshFragment, error);
+    if (mesh_program_ == 0) {
+        world_error_ = "mesh shader: " + error;
+        return false;
+    }
+    mesh_view_projection_ = glGetUniformLocation(mesh_program_, "u_view_projection");
+    mesh_to_light_ = glGetUniformLocation(mesh_program_, "u_to_light");
+
+    particle_program_ =
+        build_program(shaders::kVersionLine, shaders::kParticleVertex, shaders::kParticleFragment, error);
+    if (particle_program_ == 0) {
+        world_error_ = "particle shader: " + error;
+        return false;
+    }
+    particle_view_projection_ = glGetUniformLocation(particle_program_, "u_view_projection");
+    particle_right_ = glGetUniformLocation(particle_program_, "u_camera_right");
+    particle_up_ = glGetUniformLocation(particle_program_, "u_camera_up");
+
+    if (!create_meshes(error)) {
+        world_error_ = error;
+        return false;
+    }
+    create_particle_pipeline();
+    world_ready_ = true;
     return true;
 }
 
@@ -229,8 +252,10 @@ void GlRenderer::draw(const DrawList& list, int width_px, int height_px) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    draw_meshes(list, aspect);
-    draw_particles(list, aspect);
+    if ((!list.meshes.empty() || !list.particle_batches.empty()) && prepare_world()) {
+        draw_meshes(list, aspect);
+        draw_particles(list, aspect);
+    }
 
     // Labels and UI share one vertex upload; each part draws its own range.
     label_sprites_.clear();
@@ -419,6 +444,8 @@ void GlRenderer::release() {
     instance_buffer_ = sprite_vao_ = sprite_buffer_ = mesh_program_ = sprite_program_ = 0;
     particle_vao_ = particle_buffer_ = particle_program_ = 0;
     font_texture_ = 0;
+    world_ready_ = false;
+    world_error_.clear();
     textures_.clear();
     ready_ = false;
 }

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@ namespace ga::gfx {
 
 struct RendererOptions {
     std::string font_path = kDefaultFontPath;
+    // A font already baked (a window's start bakes it on another thread
+    // while the window opens); init() then takes it instead of reading
+    // font_path. An atlas that did not load counts as none.
+    std::optional<FontAtlas> font;
 };
 
 class GlRenderer {
@@ -40,10 +45,17 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Loads the font (before touching GL, so a missing font is reported even
-    // without a context), then compiles the shaders and builds the meshes.
-    // False with a readable `error` on any failure; call at most once.
+    // Loads the font unless one came baked (before touching GL, so a missing
+    // font is reported even without a context), then compiles the UI's
+    // shader and uploads the glyphs. False with a readable `error` on any
+    // failure; call at most once.
+    //
+    // The world's shaders and meshes are made by the first draw that shows
+    // any, so a start on the menu (UI only) does not wait for them; if they
+    // fail, the world is left out of every frame and world_error() says why.
     bool init(std::string& error);
+    // Why the world cannot be drawn; empty while it can (or was not tried).
+    const std::string& world_error() const { return world_error_; }
 
     // An RGBA8 sprite image, rows top first (w * h * 4 bytes). Returns its id
     // for UiQuad::texture, or -1 when the size is wrong. Textures live as
@@ -73,6 +85,7 @@ private:
         GLsizei index_count = 0;
     };
 
+    bool prepare_world();
     bool create_meshes(std::string& error);
     void create_sprite_pipeline();
     GLuint texture_for(int key) const;
@@ -84,6 +97,8 @@ private:
 
     RendererOptions options_;
     bool ready_ = false;
+    bool world_ready_ = false;
+    std::string world_error_;
     int draw_calls_ = 0;
     FontAtlas font_;
 

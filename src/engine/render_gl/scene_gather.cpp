@@ -86,6 +86,7 @@ void SceneGatherer::gather(const Scene& scene, const UiTree& ui, DrawList& out) 
     ui_order_ = 0;
     const FrameTime& clock = scene.services().time();
     time_ = clock.time;
+    frame_ = clock.frame;
     out.light_direction = kLightDirection;
     out.particles.clear();
     out.particle_batches.clear();
@@ -149,6 +150,7 @@ void SceneGatherer::walk_world(Object& o, const Mat4& parent_world, const Quat& 
 }
 
 void SceneGatherer::gather_ui(const UiTree& ui, DrawList& out) {
+    ui_particles_.begin(time_, frame_);
     for (const UiElement& e : ui.elements()) {
         const Object& o = *e.object;
         const Image* image = enabled_component<Image>(o);
@@ -187,10 +189,28 @@ void SceneGatherer::gather_ui(const UiTree& ui, DrawList& out) {
         } else if (label != nullptr && !label->text.empty()) {
             add_text(e.box, label->text, label->fontSize * e.pixels_per_unit, label->color, label->alignment, true);
         }
+        if (const UiParticleEmitter* spray = enabled_component<UiParticleEmitter>(o)) add_particles(out, e, *spray);
+    }
+    ui_particles_.end();
+}
+
+void SceneGatherer::add_particles(DrawList& out, const UiElement& e, const UiParticleEmitter& spray) {
+    // Simulated in reference units about the rect's centre, then placed.
+    particle_scratch_.clear();
+    ui_particles_.step(spray, Vec3{}, particle_scratch_);
+    const float cx = 0.5f * (e.box.x0 + e.box.x1);
+    const float cy = 0.5f * (e.box.y0 + e.box.y1);
+    const float k = e.pixels_per_unit;
+    for (const ParticleInstance& p : particle_scratch_) {
+        const float half = 0.5f * p.size * k;
+        const float x = cx + p.position[0] * k;
+        const float y = cy + p.position[1] * k;
+        add_quad(out, {x - half, y - half, x + half, y + half}, {p.color[0], p.color[1], p.color[2], p.color[3]},
+                 spray.sprite, spray.sprite == nullptr);
     }
 }
 
-void SceneGatherer::add_quad(DrawList& out, const UiBox& box, const Color& color, const Sprite* sprite) {
+void SceneGatherer::add_quad(DrawList& out, const UiBox& box, const Color& color, const Sprite* sprite, bool round) {
     if (box.width() <= 0 || box.height() <= 0 || color.a <= 0) return;
     UiQuad q;
     q.x = box.x0;
@@ -199,6 +219,7 @@ void SceneGatherer::add_quad(DrawList& out, const UiBox& box, const Color& color
     q.h = box.height();
     q.color = color;
     q.texture = texture_for(sprite);
+    q.round = round;
     // Sprite rows run bottom to top, so row 0 (v = 0) is the quad's bottom.
     q.u0 = 0;
     q.v0 = 1;

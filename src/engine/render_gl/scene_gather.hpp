@@ -21,7 +21,10 @@
 // centred or right, centred vertically); an InputField shows its text, or
 // its placeholder dimmed, with a blinking caret while focused, styled by a
 // Label on the same object when there is one. A button that is not
-// interactable shows its image greyed and half transparent.
+// interactable shows its image greyed and half transparent. A
+// UiParticleEmitter adds its particles after its object's image and text,
+// one quad each (a dot from the glyph atlas, or its sprite), stepped like
+// the world's by scene time but in a field of their own.
 //
 // Cost: pass the same DrawList every frame. After the first frames, a scene
 // whose item counts do not grow allocates nothing here (texts reuse their
@@ -48,6 +51,7 @@ namespace ga {
 class Object;
 class Scene;
 struct Sprite;
+class UiParticleEmitter;
 }  // namespace ga
 
 namespace ga::gfx {
@@ -90,7 +94,9 @@ private:
 
     void walk_world(Object& o, const Mat4& parent_world, const Quat& parent_rotation);
     void gather_ui(const UiTree& ui, DrawList& out);
-    void add_quad(DrawList& out, const UiBox& box, const Color& color, const Sprite* sprite);
+    // round: without a sprite, a soft dot rather than a rectangle.
+    void add_quad(DrawList& out, const UiBox& box, const Color& color, const Sprite* sprite, bool round = false);
+    void add_particles(DrawList& out, const UiElement& e, const UiParticleEmitter& spray);
     // cut_to_box: only what fits the box shows (a label); a text field shows
     // its whole text, as its caret follows it.
     void add_text(const UiBox& box, const std::string& text, float size_px, const Color& color, int align,
@@ -105,7 +111,9 @@ private:
     std::unordered_map<const void*, int> sprite_textures_;  // by sprite or sheet
     TextWriter<WorldText> labels_;
     TextWriter<UiText> texts_;
-    ParticleField particles_;
+    ParticleField particles_;     // the world's emitters
+    ParticleField ui_particles_;  // the canvases'
+    std::vector<ParticleInstance> particle_scratch_;
 
     // Per gather.
     DrawList* out_ = nullptr;
@@ -113,6 +121,7 @@ private:
     bool have_camera_ = false;
     std::uint32_t ui_order_ = 0;
     double time_ = 0;
+    std::uint64_t frame_ = 0;
 };
 
 }  // namespace ga::gfx

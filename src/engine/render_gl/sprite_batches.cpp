@@ -80,6 +80,10 @@ void build_ui_sprites(const std::vector<UiQuad>& quads, const std::vector<UiText
             if (q.texture >= 0 && q.texture < texture_count) {
                 push_quad(out, q.texture, {bl, q.u0, q.v1}, {br, q.u1, q.v1}, {tr, q.u1, q.v0}, {tl, q.u0, q.v0},
                           q.color);
+            } else if (q.round) {
+                const FontAtlas::TexBox& d = font.dot();
+                push_quad(out, kFontTexture, {bl, d.s0, d.t1}, {br, d.s1, d.t1}, {tr, d.s1, d.t0}, {tl, d.s0, d.t0},
+                          q.color);
             } else {
                 const float s = font.solid_s(), t = font.solid_t();
                 push_quad(out, kFontTexture, {bl, s, t}, {br, s, t}, {tr, s, t}, {tl, s, t}, q.color);

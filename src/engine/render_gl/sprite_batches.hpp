@@ -43,7 +43,8 @@ void build_label_sprites(const std::vector<WorldText>& labels, const CameraView&
                          SpriteBatches& out);
 
 // Appends the UI quads and texts in draw order (see DrawList). A quad whose
-// texture is not below `texture_count` is drawn in plain colour.
+// texture is not below `texture_count` is drawn in plain colour (a round
+// one as the atlas's dot).
 void build_ui_sprites(const std::vector<UiQuad>& quads, const std::vector<UiText>& texts, const FontAtlas& font,
                       int texture_count, SpriteBatches& out);
 

@@ -82,9 +82,9 @@ void InGameText::on_start() {
     for (std::size_t i = 0; i < PodiumImage.size() && i < roster; ++i) {
         Object* entry = PodiumImage[i];
         if (!entry) continue;
-        PodiumPlayerImage[i] = component_at<Image>(entry->child(0));
-        PodiumKillsText[i] = component_at<Label>(entry->child(1));
-        PodiumPlayerText[i] = component_at<Label>(entry->child(2));
+        PodiumPlayerImage[i] = component_at<Image>(entry->child(podium::kFace));
+        PodiumKillsText[i] = component_at<Label>(entry->child(podium::kCount));
+        PodiumPlayerText[i] = component_at<Label>(entry->child(podium::kName));
     }
 
     for (std::size_t i = 0; i < plPrefabNo.size() && i < roster; ++i) {

@@ -4,6 +4,7 @@
 
 #include "game/ads/ad_banner_manager.hpp"
 #include "game/audio/manage_audio.hpp"
+#include "game/indices.hpp"
 #include "game/progress/catalogue.hpp"
 #include "game/progress/first_run.hpp"
 #include "game/progress/int_array_store.hpp"
@@ -168,7 +169,7 @@ void MenuButtons::show_selection(Family f) {
         prefs.set_int(r.selection_key, 0);
     }
     Object* button = item_button(r.badges, static_cast<std::size_t>(s));
-    Object* highlight = button->child(1);
+    Object* highlight = button->child(shop::kItemHighlight);
     show(highlight, true);
     r.remembered_highlight = highlight;
     enable_animator(button, true);
@@ -227,7 +228,7 @@ void MenuButtons::select(Family f, std::int32_t n) {
         raise_button_sound();
         prefs.set_int(r.selection_key, n);
         Object* button = item_button(r.badges, item);
-        Object* highlight = button ? button->child(1) : nullptr;
+        Object* highlight = button ? button->child(shop::kItemHighlight) : nullptr;
         show(highlight, true);
         enable_animator(button, true);
         if (r.remembered_highlight) {
@@ -246,10 +247,10 @@ void MenuButtons::select(Family f, std::int32_t n) {
         _buttonValue = n;
         _requiredStars = price;
         if (dialog) {
-            if (Object* have = dialog->child(0))
+            if (Object* have = dialog->child(shop::kDialogHave))
                 if (auto* l = have->get_component<Label>())
                     l->text = "YOU HAVE: " + std::to_string(prefs.get_int(keys::kCoinsTotal)) + " x ";
-            if (Object* pay = dialog->child(1))
+            if (Object* pay = dialog->child(shop::kDialogPay))
                 if (auto* l = pay->get_component<Label>()) l->text = "PAY NOW: " + std::to_string(price) + " x ";
         }
         _playerMenu = f == Family::player ? 1 : 0;
