@@ -6,13 +6,13 @@
 #                                            each given ARGS
 #
 # Exits 77 (skipped) when the web build has not made MODULE.js
-# (scripts/build-web, then `cmake --build --preset web --target web_node_tests`).
+# (scripts/build-web).
 set -uo pipefail
 module=$1
 native=${2:-}
 args=("${@:3}")
 if [[ ! -f $module ]]; then
-    echo "skipped: no web build at $module (scripts/build-web, then cmake --build --preset web --target web_node_tests)"
+    echo "skipped: no web build at $module (scripts/build-web makes it)"
     exit 77
 fi
 if ! command -v node >/dev/null; then
