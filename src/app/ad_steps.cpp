@@ -58,8 +58,9 @@ std::optional<std::string> run_ad_step(const json& step, GameInstance& game, std
         if (auto e = only_key(step, "orientation"); !e.empty()) return e;
         DeviceOrientation o{};
         if (!named(kOrientations, step["orientation"], o))
-            return std::string("\"orientation\" is one of portrait, landscape_left, landscape_right, "
-                               "portrait_upside_down, face_up, face_down, unknown");
+            return std::string(
+                "\"orientation\" is one of portrait, landscape_left, landscape_right, "
+                "portrait_upside_down, face_up, face_down, unknown");
         game.engine().input().set_orientation(o);
         return std::string{};
     }

@@ -65,6 +65,7 @@ int run_via_menu(const ga::CommandLine& cl) {
     options.data_dir = cl.data_dir;
     options.memory_store = !cl.data_dir;
     options.seed = cl.seed;  // none: from the clock
+    options.ads_config = cl.ads_config;
     if (cl.size) options.screen = *cl.size;
     std::string error;
     auto game = ga::GameInstance::create(options, error);
@@ -115,6 +116,7 @@ int run_simulate(const ga::CommandLine& cl) {
         options.memory_store = !cl.data_dir;
         options.store_trace = cl.store_trace;
         options.seed = 0;  // every match reseeds
+        options.ads_config = cl.ads_config;
         if (cl.size) options.screen = *cl.size;
         return ga::GameInstance::create(options, error);
     };

@@ -5,7 +5,8 @@
 namespace ga {
 
 PlayLoop::PlayLoop(GameInstance& game, platform_sdl::SdlWindow& window, gfx::GlRenderer& renderer)
-    : game_(game), window_(window), renderer_(renderer), textures_(renderer), gatherer_(&renderer.font(), &textures_) {}
+    : game_(game), window_(window), renderer_(renderer), textures_(renderer), gatherer_(&renderer.font(), &textures_),
+      ads_(&renderer.font(), &textures_, game.engine().assets()) {}
 
 PlayStep PlayLoop::step(float dt) {
     window_.poll(events_);
@@ -44,6 +45,8 @@ PlayStep PlayLoop::step(float dt) {
     } else {
         draw_list_.clear_items();
     }
+    ads_.gather(game_.engine().ad_screen(), Vec2{static_cast<float>(size.width), static_cast<float>(size.height)},
+                draw_list_);
     // After the layout, which takes up a field that the scene focused.
     if (game_.focused_field() != nullptr) {
         if (!window_.text_input_active()) window_.start_text_input();

@@ -1,8 +1,9 @@
 // One frame of play in a window:
 //   poll the window -> the frame's input (touches, typing, orientation,
 //   drawable size) -> GameInstance::step (the engine's UI step routes the
-//   touches and typing) -> SDL text input on while a field is focused ->
-//   gather the scene and the UI the engine laid out -> draw.
+//   touches and typing; a full-screen ad takes them all) -> SDL text input
+//   on while a field is focused -> gather the scene and the UI the engine
+//   laid out, then the ads over it -> draw.
 // The caller swaps (present()), after saving a screenshot if it wants one,
 // and owns the clock, so tests and screenshots can run on a fixed dt.
 //
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "app/game_instance.hpp"
+#include "engine/render_gl/ad_overlay.hpp"
 #include "engine/render_gl/draw_list.hpp"
 #include "engine/render_gl/gl_texture_store.hpp"
 #include "engine/render_gl/renderer.hpp"
@@ -56,6 +58,7 @@ private:
     gfx::GlRenderer& renderer_;
     gfx::GlTextureStore textures_;
     gfx::SceneGatherer gatherer_;
+    gfx::AdOverlay ads_;
     gfx::DrawList draw_list_;
     platform_sdl::InputEvents events_;
     std::vector<Touch> touches_;

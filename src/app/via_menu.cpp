@@ -5,6 +5,7 @@
 
 #include "app/autopilot.hpp"
 #include "app/game_instance.hpp"
+#include "engine/core/ad_screen.hpp"
 #include "engine/core/json_writer.hpp"
 #include "engine/core/scene_impl.hpp"
 #include "game/menu/menu_buttons.hpp"
@@ -35,6 +36,7 @@ constexpr const char* kRewardButton = "Results/ResultWindow/Reward";
 constexpr int kContinuePresses = 10;
 // Frames to wait for a report: answers in headless runs come the frame after.
 constexpr int kReportFrames = 4;
+constexpr std::int64_t kCloseTouchId = 7;
 
 std::string item_path(const char* panel, std::size_t n) {
     return std::string(panel) + "/Item" + (n < 10 ? "0" : "") + std::to_string(n);
@@ -120,7 +122,8 @@ bool ViaMenu::sit_through_ad() {
     LocalAdService* ads = game_.ads();
     if (!ads || !ads->full_screen()) return false;
     // Longer than either ad can last, in frames.
-    const double longest = std::max(ads->local_settings().interstitial_close_seconds, ads->local_settings().rewarded_seconds);
+    const double longest =
+        std::max(ads->local_settings().interstitial_close_seconds, ads->local_settings().rewarded_seconds);
     const auto limit = static_cast<std::int64_t>(longest / static_cast<double>(options_.frame_time)) + 2;
     for (std::int64_t i = 0; i < limit; ++i) {
         const std::optional<FullScreenAd> up = ads->full_screen();
@@ -129,8 +132,17 @@ bool ViaMenu::sit_through_ad() {
         if (done) break;
         frame();
     }
-    std::string error;
-    return ads->act(LocalAdService::PlayerAction::close, error);
+    // The close button, tapped as a finger would: down, then up.
+    const UiBox close = lay_out_ads(game_.engine().screen_size()).close;
+    const Vec2 at{0.5f * (close.x0 + close.x1), 0.5f * (close.y0 + close.y1)};
+    Touch touch[1] = {{kCloseTouchId, at, TouchPhase::began}};
+    FrameInput input;
+    input.dt = options_.frame_time;
+    input.touches = touch;
+    game_.step(input);
+    touch[0].phase = TouchPhase::ended;
+    game_.step(input);
+    return !ads->full_screen();
 }
 
 std::string ViaMenu::continue_to_menu() {
@@ -232,12 +244,11 @@ int ViaMenu::run(std::ostream& out) {
         w.end_object().end_object();
         out << w.str() << "\n";
     } else {
-        out << "via menu: " << options_.matches << " matches, " << won << " won, " << lost << " lost, "
-            << timeouts << " timeout; balance " << balance << " = " << ledger_.start << " + " << ledger_.payouts
-            << " paid out - " << ledger_.paid << " spent on " << ledger_.bought << " items; owned " << characters
-            << " characters, " << arenas << " arenas, " << tools << " grab tools; " << ledger_.interstitials
-            << " interstitials closed, " << ledger_.videos << " videos watched, " << ledger_.doubles
-            << " double payouts\n";
+        out << "via menu: " << options_.matches << " matches, " << won << " won, " << lost << " lost, " << timeouts
+            << " timeout; balance " << balance << " = " << ledger_.start << " + " << ledger_.payouts << " paid out - "
+            << ledger_.paid << " spent on " << ledger_.bought << " items; owned " << characters << " characters, "
+            << arenas << " arenas, " << tools << " grab tools; " << ledger_.interstitials << " interstitials closed, "
+            << ledger_.videos << " videos watched, " << ledger_.doubles << " double payouts\n";
     }
     if (balance != expected) {
         out << "via menu: the balance is " << balance << ", but payouts minus prices make " << expected << "\n";

@@ -4,7 +4,8 @@
 // (the item again); PLAY starts the match; the autopilot plays it; CONTINUE
 // pays it out and returns to the menu, pressed again (up to 10 times) until
 // the scene changes, since a press may change nothing (an advert's turn).
-// An interstitial that comes up is closed once its close button shows; with
+// An interstitial that comes up is closed (a tap on its close button) once
+// the button shows; with
 // `double_payout` the match ends with x2 STARS instead, its video watched to
 // the end (CONTINUE, paying once, when the press brings no video).
 //
@@ -64,7 +65,7 @@ private:
     bool watch_video_to_menu();
     // Steps through the full-screen ad that is up, as a player who waits
     // for its close button (an interstitial) or its reward (a video) and
-    // then closes it; false when none is up.
+    // then taps it; false when none is up or the tap did not close it.
     bool sit_through_ad();
     bool in_menu();
 

@@ -31,7 +31,8 @@ public:
         AdService& ads = services().ads();
         ads.initialize(ads.settings().app_id);
         ad = ads.create_interstitial(ads.settings().interstitial_unit_id);
-        ad->on_failed_to_load([this](const AdReport& r) { journal->push_back("failed " + r.message + " @" + frame()); });
+        ad->on_failed_to_load(
+            [this](const AdReport& r) { journal->push_back("failed " + r.message + " @" + frame()); });
         ad->on_closed([this](const AdReport&) { journal->push_back("closed @" + frame()); });
         ad->load();
         journal->push_back("load @" + frame());

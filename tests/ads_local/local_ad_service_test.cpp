@@ -52,7 +52,8 @@ public:
         frame();
         return *this;
     }
-    std::shared_ptr<InterstitialAd> interstitial(std::vector<std::string>& heard, const char* unit = "interstitial-unit") {
+    std::shared_ptr<InterstitialAd> interstitial(std::vector<std::string>& heard,
+                                                 const char* unit = "interstitial-unit") {
         auto ad = service.create_interstitial(unit);
         ad->on_failed_to_load([&heard](const AdReport& r) { heard.push_back("failed: " + r.message); });
         ad->on_closed([&heard](const AdReport&) { heard.push_back("closed"); });
@@ -197,8 +198,9 @@ TEST(LocalAds, AdsThatAreGoneOrReloadedReportNothingMore) {
     EXPECT_TRUE(destroyed_heard.empty());
     EXPECT_TRUE(released_heard.empty());
     EXPECT_EQ(reloaded_heard, std::vector<std::string>{"failed: Network error"});
-    EXPECT_NE(a.json().find("\"id\":\"" + released_id + "\",\"kind\":\"interstitial\",\"unit\":\"interstitial-unit\","
-                                                        "\"state\":\"destroyed\""),
+    EXPECT_NE(a.json().find("\"id\":\"" + released_id +
+                            "\",\"kind\":\"interstitial\",\"unit\":\"interstitial-unit\","
+                            "\"state\":\"destroyed\""),
               std::string::npos)
         << a.json();
     destroyed->show();

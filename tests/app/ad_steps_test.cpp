@@ -72,9 +72,9 @@ TEST_F(AdScenario, AnswersHoldsReleasesAndThePlayersActionsShowInTheJournal) {
         << err;
     ASSERT_EQ(script("{\"frames\": 120}\n{\"ad\": \"close\"}\n{\"frames\": 1}\n{\"print_ads\": true}\n"), 0) << err;
     const std::string printed = out.str();
-    for (const std::string& entry : {"load " + interstitial->id(), std::string("release 2 fill"), "loaded " + interstitial->id(),
-                                    "show " + interstitial->id(), "close " + interstitial->id(),
-                                    "closed " + interstitial->id()})
+    for (const std::string& entry :
+         {"load " + interstitial->id(), std::string("release 2 fill"), "loaded " + interstitial->id(),
+          "show " + interstitial->id(), "close " + interstitial->id(), "closed " + interstitial->id()})
         EXPECT_NE(printed.find("\"" + entry + "\""), std::string::npos) << entry << " in " << printed;
     EXPECT_NE(printed.find("\"id\":\"" + interstitial->id() + "\",\"kind\":\"interstitial\""), std::string::npos);
     EXPECT_EQ(printed.rfind("{\"ads\":{\"initialised\":true,", 0), 0u) << printed;
@@ -121,6 +121,30 @@ TEST(AdsConfig, ABrokenFileIsOneLineAndTheRunGoesOn) {
     ASSERT_EQ(lines.size(), 1u) << run.err;
     EXPECT_NE(lines[0].find((dir / "ads.json").string() + ": bad JSON"), std::string::npos) << lines[0];
     EXPECT_NE(run.out.find("{\"ads\":{"), std::string::npos) << run.out;
+}
+
+// Every headless command reads --ads-config (a run through the menu with
+// fill 0 that still watched videos was the fault this catches).
+TEST(AdsConfig, EveryCommandReadsTheFileItIsGiven) {
+    ScratchDir dir;
+    {
+        std::ofstream(dir / "ads.json") << "{\"applicationId\": \"a\"";
+        std::ofstream(dir / "run.jsonl") << "{\"load\": \"01 StartMenu\"}\n{\"frames\": 2}\n";
+    }
+    const std::string file = (dir / "ads.json").string();
+    const std::vector<std::vector<std::string>> commands = {
+        {"script", (dir / "run.jsonl").string()},
+        {"simulate", "--matches", "1", "--seed", "1", "--jobs", "1"},
+        {"simulate", "--matches", "2", "--seed", "1", "--jobs", "2"},
+        {"simulate", "--via-menu", "--double", "--matches", "1", "--seed", "1"},
+    };
+    for (std::vector<std::string> args : commands) {
+        const std::string shown = args[0] + " " + args[1];
+        args.insert(args.end(), {"--ads-config", file});
+        const auto run = run_game(args);
+        EXPECT_EQ(run.exit_code, 0) << shown << ": " << run.err;
+        EXPECT_NE(run.err.find(file + ": bad JSON"), std::string::npos) << shown << ": " << run.err;
+    }
 }
 
 }  // namespace

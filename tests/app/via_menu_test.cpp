@@ -34,14 +34,15 @@ std::unique_ptr<GameInstance> headless_game(std::uint64_t seed) {
 TEST(ViaMenuTest, ShopsPlaysAndContinuesWithTheBalanceEquationTrue) {
     auto game = headless_game(1);
     ViaMenuOptions via;
-    via.matches = 4;
+    via.matches = 6;
     via.seed = 1;
     via.json = true;
     std::ostringstream out;
     EXPECT_EQ(ViaMenu(*game, via).run(out), 0) << out.str();
     const std::string text = out.str();
     EXPECT_NE(text.find("\"balanceAgrees\":true"), std::string::npos) << text;
-    // Arena 1 costs 10: bought after the first matches and played from then on.
+    // Arena 1 costs 10: bought once the first matches have paid enough (four
+    // of them with this seed) and played from then on.
     EXPECT_NE(text.find("\"arena\":1"), std::string::npos) << text;
     Prefs& prefs = game->prefs();
     const std::int32_t arena = prefs.get_int(keys::kArenaSelected);

@@ -168,8 +168,8 @@ struct RewardCase {
     const char* name;
     std::int32_t enable_ads;
     AdAnswer answer;
-    float watched_seconds;   // of frame time with the video up (frames of 1/60 s)
-    bool close;              // then the player closes it
+    float watched_seconds;  // of frame time with the video up (frames of 1/60 s)
+    bool close;             // then the player closes it
     std::int32_t paid;
 };
 

@@ -25,16 +25,17 @@ std::string fill_from(const std::string& text, LocalAdSettings& out) {
     }
     if (!j.is_object()) return "the settings must be a JSON object";
 
-    static const std::set<std::string> kKeys = {"applicationId",  "bannerUnitId", "interstitialUnitId",
-                                                "rewardedUnitId", "fill",         "latencySeconds",
-                                                "interstitialCloseSeconds", "rewardedSeconds"};
+    static const std::set<std::string> kKeys = {
+        "applicationId", "bannerUnitId",   "interstitialUnitId",       "rewardedUnitId",
+        "fill",          "latencySeconds", "interstitialCloseSeconds", "rewardedSeconds"};
     for (const auto& [k, v] : j.items())
         if (kKeys.count(k) == 0) return "unknown key \"" + k + "\"";
 
     auto text_at = [&](const char* key, std::string& value) -> std::string {
         if (!j.contains(key)) return std::string("\"") + key + "\" is missing";
         const json& v = j[key];
-        if (!v.is_string() || v.get<std::string>().empty()) return std::string("\"") + key + "\" must be a non-empty text";
+        if (!v.is_string() || v.get<std::string>().empty())
+            return std::string("\"") + key + "\" must be a non-empty text";
         value = v.get<std::string>();
         return {};
     };
@@ -52,12 +53,12 @@ std::string fill_from(const std::string& text, LocalAdSettings& out) {
     };
 
     LocalAdSettings s;
-    for (std::string e : {text_at("applicationId", s.ids.app_id), text_at("bannerUnitId", s.ids.banner_unit_id),
-                          text_at("interstitialUnitId", s.ids.interstitial_unit_id),
-                          text_at("rewardedUnitId", s.ids.rewarded_unit_id), number_at("fill", 0.0, 1.0, s.fill),
-                          number_at("latencySeconds", 0.0, 60.0, s.latency_seconds),
-                          number_at("interstitialCloseSeconds", 0.0, 60.0, s.interstitial_close_seconds),
-                          number_at("rewardedSeconds", 0.0, 600.0, s.rewarded_seconds)})
+    for (std::string e :
+         {text_at("applicationId", s.ids.app_id), text_at("bannerUnitId", s.ids.banner_unit_id),
+          text_at("interstitialUnitId", s.ids.interstitial_unit_id), text_at("rewardedUnitId", s.ids.rewarded_unit_id),
+          number_at("fill", 0.0, 1.0, s.fill), number_at("latencySeconds", 0.0, 60.0, s.latency_seconds),
+          number_at("interstitialCloseSeconds", 0.0, 60.0, s.interstitial_close_seconds),
+          number_at("rewardedSeconds", 0.0, 600.0, s.rewarded_seconds)})
         if (!e.empty()) return e;
     s.usable = true;
     out = s;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/ads_local/house_ads.hpp"
 #include "engine/core/json_writer.hpp"
 #include "platform/log.hpp"
 
@@ -41,6 +42,7 @@ struct LocalAdService::Ad {
     AdHandler failed_to_load;
     AdHandler rewarded;
     AdHandler closed;
+    std::optional<HouseAd> house;  // what it shows; picked as it loads
 };
 
 namespace {
@@ -154,7 +156,11 @@ const char* answer_name(AdAnswer a) {
 }  // namespace
 
 LocalAdService::LocalAdService(LocalAdSettings settings, AdTiming timing, std::uint64_t seed, Log& log)
-    : settings_(std::move(settings)), timing_(timing), log_(log), random_(seed ^ 0x6164732d6c6f6361ULL) {}
+    : settings_(std::move(settings)),
+      timing_(timing),
+      log_(log),
+      random_(seed ^ 0x6164732d6c6f6361ULL),
+      house_random_(seed ^ 0x686f7573652d6164ULL) {}
 
 LocalAdService::~LocalAdService() {
     {
@@ -187,10 +193,11 @@ std::shared_ptr<LocalAdService::Ad> LocalAdService::make_ad(AdKind kind, std::st
     ad->id = std::string(ad_kind_name(kind)) + "#" + std::to_string(next_id_++);
     note("create " + ad->id + (ad->unit.empty() ? "" : " " + ad->unit));
     // Keep every ad that may still change, and the latest destroyed ones.
-    const auto destroyed = std::count_if(ads_.begin(), ads_.end(),
-                                         [](const auto& a) { return a->state == AdState::destroyed; });
+    const auto destroyed =
+        std::count_if(ads_.begin(), ads_.end(), [](const auto& a) { return a->state == AdState::destroyed; });
     if (static_cast<std::size_t>(destroyed) >= kDestroyedAdsKept) {
-        ads_.erase(std::find_if(ads_.begin(), ads_.end(), [](const auto& a) { return a->state == AdState::destroyed; }));
+        ads_.erase(
+            std::find_if(ads_.begin(), ads_.end(), [](const auto& a) { return a->state == AdState::destroyed; }));
     }
     ads_.push_back(ad);
     return ad;
@@ -215,7 +222,9 @@ RewardedVideoAd& LocalAdService::rewarded_video() {
 void LocalAdService::load(const std::shared_ptr<Ad>& handle, std::string_view unit_id) {
     Ad& ad = *handle;
     note("load " + ad.id);
-    if (ad.state == AdState::destroyed || ad.state == AdState::shown) return;
+    // Not while it is up on the screen; once closed (even with the close's
+    // report still on its way) it may load again, and the newer load wins.
+    if (ad.state == AdState::destroyed || (showing_ && showing_->ad.get() == &ad)) return;
     ad.unit = std::string(unit_id);
     ad.state = AdState::loading;
     ++ad.generation;
@@ -294,6 +303,7 @@ void LocalAdService::post(const std::shared_ptr<Ad>& ad, What what) {
     p.due_time = now();
     p.answered = true;
     p.ad = ad;
+    p.handler = what == What::rewarded ? ad->rewarded : ad->closed;
     pending_.push_back(std::move(p));
 }
 
@@ -340,6 +350,30 @@ bool LocalAdService::act(PlayerAction action, std::string& error) {
     post(ad, What::closed);
     showing_.reset();
     return true;
+}
+
+void LocalAdService::describe_screen(AdScreen& out) const {
+    out.banners.clear();
+    for (const auto& ad : ads_) {
+        // A banner shows from its load until it is destroyed.
+        if (ad->kind == AdKind::banner && ad->state == AdState::loaded && ad->house) out.banners.push_back(*ad->house);
+    }
+    out.full_screen.reset();
+    if (const std::optional<FullScreenAd> f = full_screen()) {
+        AdScreen::FullScreen up;
+        up.video = f->kind == AdKind::rewarded;
+        up.ad = showing_->ad->house.value_or(HouseAd{});
+        up.elapsed = f->elapsed;
+        up.length = f->length;
+        up.can_close = f->can_close;
+        up.rewarded = f->rewarded;
+        out.full_screen = std::move(up);
+    }
+}
+
+void LocalAdService::press_close() {
+    std::string error;
+    if (!act(PlayerAction::close, error)) note("press on the close button: " + error);
 }
 
 void LocalAdService::advance_full_screen() {
@@ -425,8 +459,8 @@ void LocalAdService::hand_over_reports() {
     const double t = now();
     std::vector<Pending> ready;
     for (auto it = pending_.begin(); it != pending_.end();) {
-        const bool due = it->answered && it->posted_frame < this_frame &&
-                         (timing_ == AdTiming::wall || it->due_time <= t + 1e-9);
+        const bool due =
+            it->answered && it->posted_frame < this_frame && (timing_ == AdTiming::wall || it->due_time <= t + 1e-9);
         if (due) {
             ready.push_back(std::move(*it));
             it = pending_.erase(it);
@@ -446,6 +480,7 @@ void LocalAdService::deliver(Pending& p) {
         case What::load:
             if (p.filled) {
                 ad->state = AdState::loaded;
+                ad->house = pick_house_ad(house_random_);
                 note("loaded " + ad->id);
             } else {
                 ad->state = AdState::failed;
@@ -456,13 +491,13 @@ void LocalAdService::deliver(Pending& p) {
             break;
         case What::rewarded:
             note("rewarded " + ad->id);
-            handler = ad->rewarded;
+            handler = std::move(p.handler);
             report.message = "reward";
             break;
         case What::closed:
             ad->state = AdState::closed;
             note("closed " + ad->id);
-            handler = ad->closed;
+            handler = std::move(p.handler);
             break;
     }
     if (handler) handler(report);
@@ -532,6 +567,7 @@ void LocalAdService::write_json(JsonWriter& w) const {
         w.key("kind").value(ad_kind_name(ad->kind));
         w.key("unit").value(ad->unit);
         w.key("state").value(ad_state_name(ad->state));
+        if (ad->house) w.key("houseAd").value(ad->house->picture);
         w.end_object();
     }
     w.end_array();

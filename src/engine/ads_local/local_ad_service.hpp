@@ -73,8 +73,8 @@ const char* ad_state_name(AdState s);
 struct FullScreenAd {
     std::string id;
     AdKind kind = AdKind::interstitial;
-    double elapsed = 0.0;  // frame time since it was shown, seconds
-    double length = 0.0;   // interstitial: until its close button; video: its length
+    double elapsed = 0.0;    // frame time since it was shown, seconds
+    double length = 0.0;     // interstitial: until its close button; video: its length
     bool can_close = false;  // a video can always be closed (early: no reward)
     bool rewarded = false;   // a video that has played to its end
 };
@@ -103,6 +103,9 @@ public:
     void attach(const FrameTime& clock) override { clock_ = &clock; }
     void detach() override { clock_ = nullptr; }
     void hand_over_reports() override;
+    bool full_screen_up() const override { return showing_.has_value(); }
+    void describe_screen(AdScreen& out) const override;
+    void press_close() override;
 
     // Loads from now on.
     void set_answer(AdAnswer answer) { answer_ = answer; }
@@ -148,9 +151,13 @@ private:
         bool sent = false;      // to the worker
         bool answered = false;
         bool filled = false;
-        std::string message;    // why it failed
+        std::string message;             // why it failed
         std::optional<AdAnswer> forced;  // fill, no_fill, network_error
         std::string unit;
+        // A rewarded or closed report goes to the handler attached when it
+        // was posted: the shared video's next manager never hears of a
+        // video an earlier one showed.
+        AdHandler handler;
     };
     struct Job {
         std::uint64_t seq = 0;
@@ -206,6 +213,9 @@ private:
 
     // Worker thread only.
     std::mt19937_64 random_;
+    // Main thread: what each loaded ad shows (its own stream, so the fill
+    // draws and the house ads never move each other).
+    std::mt19937_64 house_random_;
 
     // Shared, under their mutexes.
     std::mutex jobs_mutex_;

@@ -160,6 +160,17 @@ void Engine::run_frame(float requested_dt) {
         switch_scene();
         phase_ended(FramePhase::scene_switch);
     }
+    // While a full-screen ad is up, the frame's touches and clicks are its
+    // alone: neither the scene's UI nor game code sees them. The frames go
+    // on under it (a video's reward is polled by the scene).
+    if (config_.ads->full_screen_up()) {
+        config_.ads->describe_screen(ad_screen_);
+        if (ad_touches_.route(*ad_screen_.full_screen, config_.screen, input_.touches())) config_.ads->press_close();
+        input_.touches().clear();
+        ui_.drop_queued_clicks();
+    } else {
+        ad_touches_.reset();
+    }
     SceneImpl* scene = scene_.get();
     if (scene) {
         scene->run_pending_starts();

@@ -84,6 +84,11 @@ public:
     // The active scene's UI laid out now on screen_size(), for drawing and
     // dumps (empty without a scene). Valid until the scene changes.
     const UiTree& ui_layout();
+    // What the player sees of the ads now (the drawer's view of them).
+    const AdScreen& ad_screen() {
+        config_.ads->describe_screen(ad_screen_);
+        return ad_screen_;
+    }
     // The text field that typing goes to; null when none.
     InputField* focused_field() { return ui_.focused(); }
     // Work handed over from another thread (advertising reports); run at the
@@ -150,6 +155,8 @@ private:
     bool load_requested_ = false;
     double physics_time_ = 0.0;
     UiStep ui_;
+    AdScreen ad_screen_;
+    AdTouches ad_touches_;
     TypedText typed_;
     std::mutex posted_mutex_;
     std::vector<std::function<void()>> posted_;

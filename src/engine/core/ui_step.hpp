@@ -64,6 +64,8 @@ public:
 
     // A press of `button` in the next step, as a click would make it.
     void queue_click(Button& button) { queued_.emplace_back(&button); }
+    // Forgets the queued presses (a full-screen ad took the frame's clicks).
+    void drop_queued_clicks() { queued_.clear(); }
 
     // The focused field; null when none (or it went inactive or away).
     InputField* focused();

@@ -5,7 +5,6 @@
 
 #include <memory>
 
-#include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
@@ -19,7 +18,6 @@ struct LibraryDeleter {
 
 using NavMeshPtr = std::unique_ptr<dtNavMesh, LibraryDeleter<dtNavMesh, dtFreeNavMesh>>;
 using NavMeshQueryPtr = std::unique_ptr<dtNavMeshQuery, LibraryDeleter<dtNavMeshQuery, dtFreeNavMeshQuery>>;
-using CrowdPtr = std::unique_ptr<dtCrowd, LibraryDeleter<dtCrowd, dtFreeCrowd>>;
 
 using HeightfieldPtr = std::unique_ptr<rcHeightfield, LibraryDeleter<rcHeightfield, rcFreeHeightField>>;
 using CompactHeightfieldPtr =

@@ -8,6 +8,7 @@
 
 #include "engine/nav_recast/area_mapping.hpp"
 #include "engine/nav_recast/bake_cache.hpp"
+#include "engine/nav_recast/crowd.hpp"
 #include "engine/nav_recast/crowd_tuning.hpp"
 #include "engine/nav_recast/detour_handles.hpp"
 #include "engine/nav_recast/mesh_point_search.hpp"
@@ -16,14 +17,18 @@
 namespace ga::nav {
 namespace {
 
-using detail::CrowdPtr;
+using detail::Crowd;
 using detail::MeshPoint;
+using detail::Walk;
+using detail::Walker;
 using detail::NavMeshPtr;
 using detail::NavMeshQueryPtr;
 
-// Search-node budget of the world's own query object (nearest-point lookups
-// only need a handful; the crowd plans paths with its own query).
-constexpr int kQueryNodes = 512;
+static_assert(Crowd::kMaxAgents == NavWorld::kMaxAgents);
+
+// Search-node budget of the world's query object: enough for a whole path
+// across the largest single-tile arena (nearest-point lookups use none).
+constexpr int kQueryNodes = 4096;
 
 bool finite(const ga::Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -50,11 +55,6 @@ std::optional<MeshPoint> nearest_on_mesh(const dtNavMeshQuery& query, const ga::
     return hit;
 }
 
-bool is_pending(unsigned char target_state) {
-    return target_state == DT_CROWDAGENT_TARGET_REQUESTING || target_state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
-           target_state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
-}
-
 }  // namespace
 
 struct NavWorld::State {
@@ -75,7 +75,8 @@ struct NavWorld::State {
 
     NavMeshPtr mesh;
     NavMeshQueryPtr query;
-    CrowdPtr crowd;
+    std::unique_ptr<Crowd> crowd;
+    dtQueryFilter filter;  // every area type, each costing its length
     std::vector<Agent> agents;  // ascending id, so every walk over them is in a fixed order
     AgentId next_id = 0;
 
@@ -86,16 +87,13 @@ struct NavWorld::State {
     }
     const Agent* find(AgentId id) const { return const_cast<State*>(this)->find(id); }
 
-    const dtCrowdAgent* crowd_agent(const Agent& a) const {
-        return a.crowd_index >= 0 ? crowd->getAgent(a.crowd_index) : nullptr;
-    }
-    dtCrowdAgent* editable_crowd_agent(const Agent& a) {
-        return a.crowd_index >= 0 ? crowd->getEditableAgent(a.crowd_index) : nullptr;
+    const Walker* crowd_agent(const Agent& a) const {
+        return a.crowd_index >= 0 ? &crowd->walker(a.crowd_index) : nullptr;
     }
 
     ga::Vec3 position_of(const Agent& a) const {
-        if (const dtCrowdAgent* c = crowd_agent(a)) {
-            return {c->npos[0], c->npos[1], c->npos[2]};
+        if (const Walker* c = crowd_agent(a)) {
+            return {c->pos[0], c->pos[1], c->pos[2]};
         }
         return a.waiting_position;
     }
@@ -108,13 +106,12 @@ struct NavWorld::State {
         if (!crowd) {
             return;
         }
-        const auto hit = nearest_on_mesh(*query, position, kAgentSnapDistance, *crowd->getFilter(0));
+        const auto hit = nearest_on_mesh(*query, position, kAgentSnapDistance, filter);
         if (!hit) {
             return;
         }
-        const dtCrowdAgentParams params = detail::crowd_agent_params(a.params);
         const float at[3] = {hit->point.x, hit->point.y, hit->point.z};
-        a.crowd_index = crowd->addAgent(at, &params);
+        a.crowd_index = crowd->add(hit->ref, at, a.params);
         a.waiting_position = hit->point;
     }
 
@@ -122,7 +119,7 @@ struct NavWorld::State {
         a.target_slid = false;
         if (a.crowd_index >= 0) {
             a.waiting_position = position_of(a);
-            crowd->removeAgent(a.crowd_index);
+            crowd->remove(a.crowd_index);
             a.crowd_index = -1;
         }
     }
@@ -133,7 +130,6 @@ struct NavWorld::State {
         if (!crowd) {
             return std::nullopt;
         }
-        const dtQueryFilter& filter = *crowd->getFilter(0);
         if (auto hit = detail::on_vertical_line(*query, target, filter)) {
             return hit;
         }
@@ -153,16 +149,15 @@ struct NavWorld::State {
         // already ends on keeps its corridor: the path found for it still
         // leads there. (The crowd would plan the whole path again, and a
         // steering finger asks every physics step.)
-        if (dtCrowdAgent* c = editable_crowd_agent(a); c != nullptr && c->targetState == DT_CROWDAGENT_TARGET_VALID &&
-                                                       !c->targetReplan && !c->partial && c->targetRef == hit->ref &&
-                                                       c->corridor.getLastPoly() == hit->ref) {
-            if (c->corridor.moveTargetPosition(at, query.get(), crowd->getFilter(0))) {
-                dtVcopy(c->targetPos, c->corridor.getTarget());
+        if (const Walker* c = crowd_agent(a); c->walk == Walk::kValid && !c->partial && c->target_ref == hit->ref &&
+                                              c->corridor.getLastPoly() == hit->ref) {
+            if (crowd->slide_target(a.crowd_index, at, *query, filter)) {
                 a.target_slid = true;
                 return true;
             }
         }
-        return crowd->requestMoveTarget(a.crowd_index, hit->ref, at);
+        crowd->request(a.crowd_index, hit->ref, at);
+        return true;
     }
 
     void rejoin(Agent& a) {
@@ -202,9 +197,8 @@ bool NavWorld::bake(std::span<const AreaMesh> meshes, const BakeSettings& settin
         return false;
     }
     NavMeshQueryPtr query(dtAllocNavMeshQuery());
-    CrowdPtr crowd(dtAllocCrowd());
-    if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes)) || !crowd ||
-        !crowd->init(kMaxAgents, detail::kCrowdMaxAgentRadius, mesh.get())) {
+    auto crowd = std::make_unique<Crowd>();
+    if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes)) || !crowd->init()) {
         error = "bake: could not set up the navmesh query or the crowd";
         return false;
     }
@@ -215,13 +209,8 @@ bool NavWorld::bake(std::span<const AreaMesh> meshes, const BakeSettings& settin
     destinations.reserve(s.agents.size());
     for (State::Agent& a : s.agents) {
         std::optional<ga::Vec3> destination;
-        if (const dtCrowdAgent* c = s.crowd_agent(a)) {
-            const bool walking_somewhere = c->targetState != DT_CROWDAGENT_TARGET_NONE &&
-                                           c->targetState != DT_CROWDAGENT_TARGET_FAILED &&
-                                           c->targetState != DT_CROWDAGENT_TARGET_VELOCITY;
-            if (walking_somewhere) {
-                destination = ga::Vec3{c->targetPos[0], c->targetPos[1], c->targetPos[2]};
-            }
+        if (const Walker* c = s.crowd_agent(a); c != nullptr && c->walk != Walk::kNone) {
+            destination = ga::Vec3{c->target_pos[0], c->target_pos[1], c->target_pos[2]};
         }
         destinations.push_back(destination);
         a.waiting_position = s.position_of(a);
@@ -300,8 +289,7 @@ void NavWorld::set_params(AgentId id, const AgentParams& params) {
     }
     a->params = detail::sanitized(params);
     if (a->crowd_index >= 0) {
-        const dtCrowdAgentParams crowd_params = detail::crowd_agent_params(a->params);
-        state_->crowd->updateAgentParameters(a->crowd_index, &crowd_params);
+        state_->crowd->set_params(a->crowd_index, a->params);
     }
 }
 
@@ -326,20 +314,20 @@ bool NavWorld::path_pending(AgentId id) const {
     if (a != nullptr && a->held) {
         return a->target_after_hold.has_value();
     }
-    const dtCrowdAgent* c = a != nullptr ? state_->crowd_agent(*a) : nullptr;
-    return c != nullptr && (a->target_slid || is_pending(c->targetState));
+    const Walker* c = a != nullptr ? state_->crowd_agent(*a) : nullptr;
+    return c != nullptr && (a->target_slid || c->walk == Walk::kRequested);
 }
 
 bool NavWorld::has_path(AgentId id) const {
     const State::Agent* a = state_->find(id);
-    const dtCrowdAgent* c = a != nullptr ? state_->crowd_agent(*a) : nullptr;
-    return c != nullptr && c->targetState == DT_CROWDAGENT_TARGET_VALID;
+    const Walker* c = a != nullptr ? state_->crowd_agent(*a) : nullptr;
+    return c != nullptr && c->walk == Walk::kValid;
 }
 
 bool NavWorld::path_partial(AgentId id) const {
     const State::Agent* a = state_->find(id);
-    const dtCrowdAgent* c = a != nullptr ? state_->crowd_agent(*a) : nullptr;
-    return c != nullptr && c->targetState == DT_CROWDAGENT_TARGET_VALID && c->partial;
+    const Walker* c = a != nullptr ? state_->crowd_agent(*a) : nullptr;
+    return c != nullptr && c->walk == Walk::kValid && c->partial;
 }
 
 void NavWorld::stop(AgentId id) {
@@ -351,18 +339,7 @@ void NavWorld::stop(AgentId id) {
     if (a == nullptr || a->crowd_index < 0) {
         return;
     }
-    state_->crowd->resetMoveTarget(a->crowd_index);
-    // The crowd would otherwise coast to a halt over max_acceleration.
-    dtCrowdAgent* c = state_->editable_crowd_agent(*a);
-    if (c == nullptr) {
-        return;
-    }
-    for (int k = 0; k < 3; ++k) {
-        c->vel[k] = 0.0f;
-        c->nvel[k] = 0.0f;
-        c->dvel[k] = 0.0f;
-    }
-    c->desiredSpeed = 0.0f;
+    state_->crowd->stop(a->crowd_index);
 }
 
 void NavWorld::warp(AgentId id, ga::Vec3 position) {
@@ -397,16 +374,18 @@ ga::Vec3 NavWorld::position(AgentId id) const {
 
 ga::Vec3 NavWorld::velocity(AgentId id) const {
     const State::Agent* a = state_->find(id);
-    const dtCrowdAgent* c = a != nullptr ? state_->crowd_agent(*a) : nullptr;
+    const Walker* c = a != nullptr ? state_->crowd_agent(*a) : nullptr;
     return c != nullptr ? ga::Vec3{c->vel[0], c->vel[1], c->vel[2]} : ga::Vec3{};
 }
 
 NavWorld::AgentState NavWorld::state(AgentId id) const {
     const State::Agent* a = state_->find(id);
     if (a == nullptr) return {};
-    const dtCrowdAgent* c = state_->crowd_agent(*a);
+    const Walker* c = state_->crowd_agent(*a);
     if (c == nullptr) return {a->waiting_position, {}, false};
-    return {{c->npos[0], c->npos[1], c->npos[2]}, {c->vel[0], c->vel[1], c->vel[2]}, is_pending(c->targetState)};
+    return {{c->pos[0], c->pos[1], c->pos[2]},
+            {c->vel[0], c->vel[1], c->vel[2]},
+            a->target_slid || c->walk == Walk::kRequested};
 }
 
 int NavWorld::agent_count() const { return static_cast<int>(state_->agents.size()); }
@@ -421,7 +400,7 @@ void NavWorld::update(float dt) {
             s.rejoin(a);
         }
     }
-    s.crowd->update(dt, nullptr);
+    s.crowd->update(dt, *s.query, s.filter);
     for (State::Agent& a : s.agents) {
         a.held_since_update = false;
         a.target_slid = false;

@@ -1,6 +1,6 @@
 // The navigation of one arena: a navmesh baked from the arena's triangles
 // with Recast, queried with Detour, and up to kMaxAgents characters moved over
-// it by DetourCrowd.
+// it along Detour path corridors (see crowd.hpp).
 //
 // A NavWorld owns everything it uses (no globals, no threads, no clock):
 // several can live side by side in one process, and the same calls with the
@@ -92,8 +92,8 @@ public:
     // rejoins the crowd.
     bool set_destination(AgentId id, ga::Vec3 target);
     // A move request the crowd has not planned yet: true from set_destination
-    // until an update has computed the path (usually the very next one; a
-    // long path may take a few), and while a held agent waits to rejoin with one.
+    // until the next update has computed the path, and while a held agent
+    // waits to rejoin with one.
     bool path_pending(AgentId id) const;
     // The agent has a planned path (also after arriving, until stop).
     bool has_path(AgentId id) const;
@@ -128,7 +128,7 @@ public:
     };
     AgentState state(AgentId id) const;
 
-    // Advances the crowd by dt seconds (one DetourCrowd update): returns
+    // Advances the crowd by dt seconds: returns
     // agents held before the last update to the crowd, plans pending paths,
     // steers, moves agents along the mesh surface and pushes overlapping
     // agents apart. dt <= 0 does nothing.

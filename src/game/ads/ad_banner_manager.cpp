@@ -22,7 +22,8 @@ bool AdBannerManager::ads_on() const { return services().prefs().get_int(keys::k
 
 void AdBannerManager::on_start() {
     if (!ads_on()) return;
-    if (auto* interstitials = scene().find_component<AdInterstitialManager>(); interstitials && interstitials->interstitial)
+    if (auto* interstitials = scene().find_component<AdInterstitialManager>();
+        interstitials && interstitials->interstitial)
         interstitials->interstitial->destroy();
     AdService& ads = services().ads();
     ads.initialize(ads.settings().app_id);

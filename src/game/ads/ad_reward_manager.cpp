@@ -65,7 +65,8 @@ void AdRewardManager::on_frame() {
 void AdRewardManager::WatchAds() {
     const bool on = ads_on();
     if (on && rewardBasedVideo && rewardBasedVideo->is_loaded()) {
-        if (auto* interstitials = scene().find_component<AdInterstitialManager>(); interstitials && interstitials->interstitial)
+        if (auto* interstitials = scene().find_component<AdInterstitialManager>();
+            interstitials && interstitials->interstitial)
             interstitials->interstitial->destroy();
         mute_sound_manager(_soundManager);
         rewardBasedVideo->show();
