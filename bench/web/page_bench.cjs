@@ -62,8 +62,10 @@ function serve(root) {
         fs.readFile(file, (err, data) => {
             if (err) { res.writeHead(404); res.end(); return; }
             served.add(name);
+            // Cross-origin isolated, so the page's clock ticks in 5 us, not 100.
             res.writeHead(200, {"Content-Type": types[path.extname(name)] || "application/octet-stream",
-                                "Cache-Control": "no-store"});
+                                "Cache-Control": "no-store", "Cross-Origin-Opener-Policy": "same-origin",
+                                "Cross-Origin-Embedder-Policy": "require-corp"});
             res.end(data);
         });
     });
@@ -124,6 +126,7 @@ async function main() {
         // The match's music is synthesised a slice a frame meanwhile.
         await sleep(3000);
         const backends = JSON.parse(await call("ga_page_backends"));
+        const isolated = await page.evaluate(() => window.crossOriginIsolated);
         // Our part of a frame, then the whole frame with the drawing waited for.
         await call("ga_page_stats", 1);
         await sleep(options.matchSeconds * 1000);
@@ -135,13 +138,15 @@ async function main() {
         figures.match_frames_a_second = Number((own.frames / options.matchSeconds).toFixed(1));
         figures.match_frame_ms = {mean: whole.mean_ms, max: whole.max_ms, frames: whole.frames};
         figures.match_frame_own_ms = {mean: own.mean_ms, max: own.max_ms, max_step: own.max_step_ms, frames: own.frames};
-        figures.nav_collision_us = {mean: own.nav_collision_mean_us, max: own.nav_collision_max_us, backends};
+        figures.nav_collision_us = {mean: own.nav_collision_mean_us, max: own.nav_collision_max_us,
+                                    physics_steps_mean: own.physics_steps_mean_us, crowd_mean: own.crowd_mean_us, backends};
         console.log(`match frame: ${whole.mean_ms.toFixed(2)} ms mean, ${whole.max_ms.toFixed(2)} ms max over ${whole.frames} ` +
                     `frames (${(own.frames / options.matchSeconds).toFixed(1)} a second) drawn to the end (a pixel read back); without waiting for the drawing ${own.mean_ms.toFixed(2)} ms mean, ` +
                     `${own.max_ms.toFixed(2)} ms max (engine step ${own.max_step_ms.toFixed(2)} ms of it); target < 16 ms`);
         console.log(`navigation + collision: ${own.nav_collision_mean_us.toFixed(1)} us mean, ` +
-                    `${own.nav_collision_max_us.toFixed(1)} us max a frame (backends: navigation ${backends.navigation}, ` +
-                    `collision ${backends.collision}; the page's clock ticks in 100 us); target < 100 us`);
+                    `${own.nav_collision_max_us.toFixed(1)} us max a frame (physics steps ${own.physics_steps_mean_us.toFixed(1)}, ` +
+                    `crowd ${own.crowd_mean_us.toFixed(1)} us mean; backends: navigation ${backends.navigation}, ` +
+                    `collision ${backends.collision}; page cross-origin isolated: ${isolated}); target < 100 us`);
     });
     server.close();
     console.log(JSON.stringify(figures));

@@ -137,17 +137,22 @@ EM_JS(void, ga_mark_first_frame, (), {
 // the fixed steps (with their components' physics steps) and the crowd.
 class NavCollisionProbe final : public FrameProbe {
 public:
-    void frame_started() { last_ = emscripten_get_now(); frame_us_ = 0; }
+    void frame_started() {
+        last_ = emscripten_get_now();
+        physics_us_ = crowd_us_ = 0;
+    }
     void phase_ended(FramePhase phase) override {
         const double now = emscripten_get_now();
-        if (phase == FramePhase::physics_step || phase == FramePhase::crowd) frame_us_ += (now - last_) * 1000.0;
+        if (phase == FramePhase::physics_step) physics_us_ += (now - last_) * 1000.0;
+        if (phase == FramePhase::crowd) crowd_us_ += (now - last_) * 1000.0;
         last_ = now;
     }
-    double frame_us() const { return frame_us_; }
+    double physics_us() const { return physics_us_; }
+    double crowd_us() const { return crowd_us_; }
 
 private:
     double last_ = 0;
-    double frame_us_ = 0;
+    double physics_us_ = 0, crowd_us_ = 0;
 };
 
 struct FrameStats {
@@ -155,7 +160,11 @@ struct FrameStats {
     double total_ms = 0, max_ms = 0, last_ms = 0;
     double max_step_ms = 0;  // the engine's step in the slowest frame
     double nav_collision_total_us = 0, nav_collision_max_us = 0;
-    void add(double ms, double step_ms, double nav_us) {
+    double physics_total_us = 0, crowd_total_us = 0;
+    void add(double ms, double step_ms, double physics_us, double crowd_us) {
+        const double nav_us = physics_us + crowd_us;
+        physics_total_us += physics_us;
+        crowd_total_us += crowd_us;
         ++frames;
         total_ms += ms;
         last_ms = ms;
@@ -284,7 +293,6 @@ void frame(void* arg) {
     input.screen = Vec2{static_cast<float>(size.width), static_cast<float>(size.height)};
     p.game->step(input);
     const double step_ms = emscripten_get_now() - started;
-    const double nav_collision_us = p.probe.frame_us();
 
     if (const Scene* scene = p.game->active_scene()) {
         p.gatherer->gather(*scene, p.game->ui_layout(), p.draw_list);
@@ -313,7 +321,7 @@ void frame(void* arg) {
         std::uint8_t pixel[4];
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     }
-    p.stats.add(emscripten_get_now() - started, step_ms, nav_collision_us);
+    p.stats.add(emscripten_get_now() - started, step_ms, p.probe.physics_us(), p.probe.crowd_us());
 
     if (p.store != nullptr && p.store->file_replacements() != p.saved) {
         p.saved = p.store->file_replacements();
@@ -406,7 +414,7 @@ EMSCRIPTEN_KEEPALIVE const char* ga_page_scene() {
 // Frame timings so far, as JSON: frames, mean and max milliseconds per
 // frame (input, engine step, gather and draw calls; with Module.gaFinishFrames
 // set, the drawing itself too; never the browser's compositing),
-// and the microseconds of physics steps plus crowd update per frame.
+// and the microseconds of physics steps plus crowd update per frame (and each).
 EMSCRIPTEN_KEEPALIVE const char* ga_page_stats(int reset) {
     ga::Page* p = ga::g_page;
     if (p == nullptr) return "{}";
@@ -415,9 +423,10 @@ EMSCRIPTEN_KEEPALIVE const char* ga_page_stats(int reset) {
     char text[400];
     std::snprintf(text, sizeof text,
                   "{\"frames\":%lld,\"mean_ms\":%.3f,\"max_ms\":%.3f,\"max_step_ms\":%.3f,\"last_ms\":%.3f,"
-                  "\"nav_collision_mean_us\":%.1f,\"nav_collision_max_us\":%.1f}",
+                  "\"nav_collision_mean_us\":%.1f,\"nav_collision_max_us\":%.1f,"
+                  "\"physics_steps_mean_us\":%.1f,\"crowd_mean_us\":%.1f}",
                   static_cast<long long>(s.frames), s.total_ms / n, s.max_ms, s.max_step_ms, s.last_ms,
-                  s.nav_collision_total_us / n, s.nav_collision_max_us);
+                  s.nav_collision_total_us / n, s.nav_collision_max_us, s.physics_total_us / n, s.crowd_total_us / n);
     p->answer = text;
     if (reset != 0) p->stats = {};
     return p->answer.c_str();
