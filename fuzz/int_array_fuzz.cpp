@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CountingLog copy_log;
     FUZZ_CHECK(ga::read_int_array(prefs, copy_log, "Copy") == values, "a written array reads back differently");
     FUZZ_CHECK(copy_log.lines == 0, "an array the game wrote reads as damaged");
-    FUZZ_CHECK(prefs.get_string("Copy").size() == (1 + 4 * values.size() + 2) / 3 * 4, "the text form has the wrong length");
+    FUZZ_CHECK(prefs.get_string("Copy").size() == (1 + 4 * values.size() + 2) / 3 * 4,
+               "the text form has the wrong length");
 
     CountingLog absent_log;
     FUZZ_CHECK(ga::read_int_array(prefs, absent_log, "Absent").empty() && absent_log.lines == 0,

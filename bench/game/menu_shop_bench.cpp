@@ -9,8 +9,8 @@
 #include "game/match/instantiate_player.hpp"
 #include "game/match_display/button_manager.hpp"
 #include "game/menu/menu_buttons.hpp"
-#include "platform/scenes.hpp"
 #include "menu_game.hpp"
+#include "platform/scenes.hpp"
 #include "timing_samples.hpp"
 
 namespace ga::bench {

@@ -135,7 +135,8 @@ void report(benchmark::State& state, const ga::gfx::DrawList& list, int draw_cal
 void BM_MatchGatherAndDraw(benchmark::State& state) {
     GlMatch m;
     if (!open_or_skip(state, m)) return;
-    time_gather_and_draw(state, m, [] {}, [] {});
+    time_gather_and_draw(
+        state, m, [] {}, [] {});
     report(state, m.list, m.renderer->last_draw_calls());
 }
 
@@ -220,7 +221,8 @@ void BM_MatchGatherOnly(benchmark::State& state) {
 void BM_MenuPanelGatherAndDraw(benchmark::State& state) {
     GlMatch m;
     if (!open_or_skip(state, m, true)) return;
-    time_gather_and_draw(state, m, [] {}, [] {});
+    time_gather_and_draw(
+        state, m, [] {}, [] {});
     report(state, m.list, m.renderer->last_draw_calls());
 }
 

@@ -34,7 +34,7 @@ struct CommandLine {
     std::optional<int> jobs;              // empty: one a core
     std::optional<std::filesystem::path> report_dir;
     bool json = false;
-    bool via_menu = false;  // through the menu's buttons: shop, PLAY, CONTINUE
+    bool via_menu = false;       // through the menu's buttons: shop, PLAY, CONTINUE
     bool double_payout = false;  // --double: via the menu, x2 STARS instead of CONTINUE
     std::optional<float> frame_time;
 };

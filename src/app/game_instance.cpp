@@ -110,12 +110,13 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
         if (!(g->trace_ = StoreTrace::open(options.store_trace, *g->prefs_, error))) return nullptr;
     }
 
-    const std::uint64_t seed = options.seed ? *options.seed
-                                            : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const std::uint64_t seed =
+        options.seed ? *options.seed
+                     : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     // After the log has its file: a broken settings file is one line there too.
     g->own_ads_ = std::make_shared<LocalAdService>(
-        read_ad_settings(options.ads_config ? *options.ads_config : assets->dir / "ads.json", g->log_), options.ad_timing,
-        seed, g->log_);
+        read_ad_settings(options.ads_config ? *options.ads_config : assets->dir / "ads.json", g->log_),
+        options.ad_timing, seed, g->log_);
 
     EngineConfig config;
     config.prefs = g->prefs_ ? static_cast<Prefs*>(g->prefs_.get()) : g->memory_prefs_.get();

@@ -5,7 +5,11 @@
 namespace ga {
 
 PlayLoop::PlayLoop(GameInstance& game, platform_sdl::SdlWindow& window, gfx::GlRenderer& renderer)
-    : game_(game), window_(window), renderer_(renderer), textures_(renderer), gatherer_(&renderer.font(), &textures_),
+    : game_(game),
+      window_(window),
+      renderer_(renderer),
+      textures_(renderer),
+      gatherer_(&renderer.font(), &textures_),
       ads_(&renderer.font(), &textures_, game.engine().assets()) {}
 
 PlayStep PlayLoop::step(float dt) {

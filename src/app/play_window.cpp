@@ -165,7 +165,8 @@ int play_in_window(const CommandLine& cl) {
     int code = 0;
     {
         PlayLoop loop(*game, window, *renderer);
-        code = cl.screenshot.empty() ? play(loop, window, cl.frames) : play_for_screenshot(loop, cl.screenshot, cl.frames);
+        code =
+            cl.screenshot.empty() ? play(loop, window, cl.frames) : play_for_screenshot(loop, cl.screenshot, cl.frames);
     }
     renderer.reset();  // its GL objects go before the context
     game.reset();

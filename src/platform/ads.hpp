@@ -61,7 +61,8 @@ public:
 
 // The three kinds of handle game code keeps in its fields.
 template <class T>
-concept AdHandle = std::is_same_v<T, BannerAd> || std::is_same_v<T, InterstitialAd> || std::is_same_v<T, RewardedVideoAd>;
+concept AdHandle =
+    std::is_same_v<T, BannerAd> || std::is_same_v<T, InterstitialAd> || std::is_same_v<T, RewardedVideoAd>;
 
 class AdService {
 public:

@@ -107,10 +107,8 @@ public:
         visit(name, FieldRef{&field});
     }
     template <class T>
-        requires std::same_as<T, float> || std::same_as<T, Vec2> || std::same_as<T, Vec3>
-    void operator()(std::string_view name, T& field, FieldLimit limit) {
-        visit_limited(name, FieldRef{&field}, limit);
-    }
+    requires std::same_as<T, float> || std::same_as<T, Vec2> || std::same_as<T, Vec3>
+    void operator()(std::string_view name, T& field, FieldLimit limit) { visit_limited(name, FieldRef{&field}, limit); }
     template <NamedEnum E>
     void operator()(std::string_view name, E& field) {
         visit(name,

@@ -27,10 +27,10 @@
 // scene is left. Sequences never cancel one another.
 #pragma once
 
-#include "platform/std_compat.hpp"  // <coroutine>, or what stands in for it
 #include <cstdint>
 #include <exception>
 #include <utility>
+#include "platform/std_compat.hpp"  // <coroutine>, or what stands in for it
 
 namespace ga {
 

@@ -61,8 +61,8 @@ public:
     float speed = 2.0f;       // units a second, at the start
     float size = 0.12f;       // units across, at the start
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
-    float gravity = 0.0f;     // units a second squared, downward
-    float radius = 0.0f;      // units from the origin where particles start
+    float gravity = 0.0f;  // units a second squared, downward
+    float radius = 0.0f;   // units from the origin where particles start
 
     // Asks for one burst, emitted when the emitter is next drawn.
     void emit_burst();

@@ -229,7 +229,8 @@ TEST(AssetLibraryTest, BadJsonFileNamesTheFile) {
 TEST(AssetLibraryTest, NestingPastTheLimitNamesTheFile) {
     const auto dir = std::filesystem::temp_directory_path() / ("ga-nesting-" + std::to_string(::getpid()));
     const auto nested = [](int levels) {
-        return R"({"name": "N", "buildIndex": 3, "objects": )" + std::string(static_cast<std::size_t>(levels - 1), '[') +
+        return R"({"name": "N", "buildIndex": 3, "objects": )" +
+               std::string(static_cast<std::size_t>(levels - 1), '[') +
                std::string(static_cast<std::size_t>(levels - 1), ']') + "}";
     };
     struct Case {
@@ -239,14 +240,13 @@ TEST(AssetLibraryTest, NestingPastTheLimitNamesTheFile) {
     for (const Case c : {Case{kMaxAssetNesting, true}, Case{kMaxAssetNesting + 1, false}, Case{1000000, false}}) {
         SCOPED_TRACE(c.levels);
         std::filesystem::create_directories(dir / "scenes");
-        {
-            std::ofstream(dir / "scenes" / "deep.json") << nested(c.levels);
-        }
+        { std::ofstream(dir / "scenes" / "deep.json") << nested(c.levels); }
         AssetLibrary lib;
         std::string error;
         EXPECT_EQ(lib.load_directory(dir, error), c.loads) << error;
         if (!c.loads) {
-            EXPECT_NE(error.find("deep.json: arrays and objects nest deeper than 64 levels"), std::string::npos) << error;
+            EXPECT_NE(error.find("deep.json: arrays and objects nest deeper than 64 levels"), std::string::npos)
+                << error;
         }
         std::filesystem::remove_all(dir);
     }

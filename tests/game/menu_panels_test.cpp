@@ -26,9 +26,17 @@ struct ToggleCase {
 const ToggleCase kToggleCases[] = {
     {"open_characters", {false, false, false}, 0, {true, false, false}, {true, false, false}, {true, false, false}},
     {"close_characters", {true, false, false}, 0, {false, false, false}, {true, true, true}, {true, false, false}},
-    {"open_arenas_over_characters", {true, false, false}, 1, {true, true, false}, {false, true, false},
+    {"open_arenas_over_characters",
+     {true, false, false},
+     1,
+     {true, true, false},
+     {false, true, false},
      {false, true, false}},
-    {"close_tools_keeps_arenas", {false, true, true}, 2, {false, true, false}, {true, true, true},
+    {"close_tools_keeps_arenas",
+     {false, true, true},
+     2,
+     {false, true, false},
+     {true, true, true},
      {false, false, true}},
 };
 
@@ -43,8 +51,10 @@ TEST_P(PanelToggleTest, FlipsItsOwnPanelAndLightsOnlyItsOwnFamily) {
     w.quiet();
     MenuButtons& m = w.mb();
     if (c.toggled == 0) m.PlayerMenu();
-    else if (c.toggled == 1) m.ArenaMenu();
-    else m.ToolMenu();
+    else if (c.toggled == 1)
+        m.ArenaMenu();
+    else
+        m.ToolMenu();
     for (int f = 0; f < 3; ++f) {
         SCOPED_TRACE(f);
         EXPECT_EQ(w.find(MenuWorld::panel(f))->active_self(), c.open_after[f]);
@@ -104,7 +114,11 @@ const NameCase kNameCases[] = {
     {"spaces_as_typed", "   ", "   "},
     {"multibyte", "Zo\xc3\xab \xe2\x98\x85", "Zo\xc3\xab \xe2\x98\x85"},
     // The field stops at 16 code points, whole ones only.
-    {"too_long", "\xc3\xa9" "abcdefghijklmnopqrstuvwxyz", "\xc3\xa9" "abcdefghijklmno"},
+    {"too_long",
+     "\xc3\xa9"
+     "abcdefghijklmnopqrstuvwxyz",
+     "\xc3\xa9"
+     "abcdefghijklmno"},
 };
 
 class NameChangeTest : public ::testing::TestWithParam<NameCase> {};

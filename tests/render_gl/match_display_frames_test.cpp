@@ -16,13 +16,13 @@
 #include "app/game_instance.hpp"
 #include "app/play_loop.hpp"
 #include "display_env.hpp"
-#include "support/window_frames.hpp"
 #include "engine/render_gl/renderer.hpp"
 #include "game/match/instantiate_player.hpp"
 #include "game/match_display/win_lose_text.hpp"
 #include "game/progress/pref_keys.hpp"
 #include "platform/prefs.hpp"
 #include "platform/scenes.hpp"
+#include "support/window_frames.hpp"
 
 namespace ga {
 namespace {

@@ -15,12 +15,12 @@
 #include "app/game_instance.hpp"
 #include "app/play_loop.hpp"
 #include "display_env.hpp"
-#include "support/window_frames.hpp"
 #include "engine/render_gl/renderer.hpp"
 #include "game/progress/pref_keys.hpp"
 #include "platform/prefs.hpp"
 #include "platform/scenes.hpp"
 #include "platform/ui.hpp"
+#include "support/window_frames.hpp"
 
 namespace ga {
 namespace {

@@ -139,7 +139,6 @@ TEST(ParticleGeneratorTest, DrawingParticlesLeavesTheSharedGeneratorAlone) {
     EXPECT_EQ(drawn.engine->random().next_u32(), headless.engine->random().next_u32());
 }
 
-
 // Canvas particles: a highlight's sparks, drawn in the UI in its element's frame.
 constexpr const char* kShopScene = R"({"name": "Shop", "buildIndex": 0, "objects": [
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [

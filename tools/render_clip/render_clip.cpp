@@ -52,7 +52,9 @@ struct Options {
 
 class StderrLog final : public Log {
 public:
-    void error(std::string_view line) override { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); }
+    void error(std::string_view line) override {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    }
 };
 
 std::optional<float> parse_float(std::string_view text) {
@@ -81,7 +83,8 @@ std::string parse(int argc, char** argv, Options& o, bool& help) {
                 o.out = value;
             } else if (arg == "--volume") {
                 const auto v = parse_float(value);
-                if (!v || *v < 0.0f || *v > 1.0f) return "--volume takes a number from 0 to 1, not " + std::string(value);
+                if (!v || *v < 0.0f || *v > 1.0f)
+                    return "--volume takes a number from 0 to 1, not " + std::string(value);
                 o.volume = *v;
             } else if (arg == "--pitch") {
                 const auto p = parse_float(value);

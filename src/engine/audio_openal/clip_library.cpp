@@ -70,7 +70,8 @@ void ClipLibrary::add(ClipDescription description) {
         clip.name = description.name;
         clip.sample_rate = description.sample_rate;
         clip.frames = description.frame_count();
-        entries_.push_back(std::make_unique<Entry>(Entry{std::move(description), std::move(clip), State::pending, nullptr}));
+        entries_.push_back(
+            std::make_unique<Entry>(Entry{std::move(description), std::move(clip), State::pending, nullptr}));
     }
 }
 

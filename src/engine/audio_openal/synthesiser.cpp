@@ -112,7 +112,9 @@ SynthesisJob::SynthesisJob(const ClipDescription& description) {
     const int sample_rate = clip_.sample_rate;
 
     if (const auto* effect = std::get_if<EffectBody>(&description.body)) {
-        steps_.push_back([this, effect, seed, sample_rate] { add_layers(effect->layers, 0, 1.0f, seed, sample_rate, clip_.samples); });
+        steps_.push_back([this, effect, seed, sample_rate] {
+            add_layers(effect->layers, 0, 1.0f, seed, sample_rate, clip_.samples);
+        });
     } else if (!clip_.samples.empty()) {
         const auto& music = std::get<MusicBody>(description.body);
         const std::size_t loop_frames = clip_.samples.size();
@@ -123,7 +125,8 @@ SynthesisJob::SynthesisJob(const ClipDescription& description) {
             long long longest_note = 0;
             for (const NoteEvent& event : voice.notes) {
                 const double held = event.beats * spb * voice.gate;
-                longest_note = std::max(longest_note, seconds_to_frame(held + voice.tone.envelope.release, sample_rate) + 1);
+                longest_note =
+                    std::max(longest_note, seconds_to_frame(held + voice.tone.envelope.release, sample_rate) + 1);
             }
             const std::size_t buffer_frames = loop_frames + static_cast<std::size_t>(longest_note);
             steps_.push_back([this, buffer_frames] { buffer_.assign(buffer_frames, 0.0f); });
@@ -153,7 +156,8 @@ SynthesisJob::SynthesisJob(const ClipDescription& description) {
             steps_.push_back([this, &voice, spb, loop_frames, sample_rate] {
                 wrap_tail(buffer_, loop_frames);
                 if (voice.echo) {
-                    const auto delay = static_cast<std::size_t>(seconds_to_frame(voice.echo->delay_beats * spb, sample_rate));
+                    const auto delay =
+                        static_cast<std::size_t>(seconds_to_frame(voice.echo->delay_beats * spb, sample_rate));
                     add_circular_echo(buffer_, delay, voice.echo->feedback, voice.echo->mix);
                 }
                 for (std::size_t i = 0; i < loop_frames; ++i) {

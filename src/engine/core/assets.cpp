@@ -17,7 +17,8 @@ bool parse_asset_json(std::string_view text, nlohmann::json& out, std::string& e
     // copies and walks the result. The callback sees each opening bracket
     // at the depth outside it.
     const auto limit = [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-        if ((event == nlohmann::json::parse_event_t::object_start || event == nlohmann::json::parse_event_t::array_start) &&
+        if ((event == nlohmann::json::parse_event_t::object_start ||
+             event == nlohmann::json::parse_event_t::array_start) &&
             depth >= kMaxAssetNesting)
             throw TooDeep{};
         return true;

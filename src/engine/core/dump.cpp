@@ -93,7 +93,8 @@ public:
                 [&](std::vector<ButtonCall>*) {},  // written above
                 [&](AdHandleField a) {
                     if (const std::string* id = a.id(a.field)) w_.value(std::string_view(*id));
-                    else w_.null();
+                    else
+                        w_.null();
                 },
             },
             field);

@@ -36,9 +36,9 @@ struct EngineConfig {
     // Owned with whoever else holds it (the game instance, a test); null: a
     // service that never has an ad.
     std::shared_ptr<AdBackend> ads;
-    audio::Device* audio = nullptr;               // null: a silent device of the engine's own
-    const audio::ClipStore* clips = nullptr;      // the clips sources play; null: none sounds
-    BackendFactory backends;                      // null makers: worlds that never touch or move
+    audio::Device* audio = nullptr;           // null: a silent device of the engine's own
+    const audio::ClipStore* clips = nullptr;  // the clips sources play; null: none sounds
+    BackendFactory backends;                  // null makers: worlds that never touch or move
     std::uint64_t seed = 0;
     Vec2 screen{1280.0f, 720.0f};
 };

@@ -295,8 +295,8 @@ void Crowd::update(float dt, dtNavMeshQuery& query, const dtQueryFilter& filter)
             dtVcopy(wanted, w.pos);
             w.corridor.move_position(wanted, query, filter, flat_);
             dtVcopy(w.pos, w.corridor.pos());
-            if (w.pushed || w.corner_count == 0 || first != w.corridor.first() ||
-                count != w.corridor.count() || !same_ground_point(w.pos, wanted)) {
+            if (w.pushed || w.corner_count == 0 || first != w.corridor.first() || count != w.corridor.count() ||
+                !same_ground_point(w.pos, wanted)) {
                 w.corners_stale = true;
             }
         } else {

@@ -105,7 +105,9 @@ public:
 
 private:
     void plan(Walker& w, dtNavMeshQuery& query, const dtQueryFilter& filter);
-    Walker& walker_at(int index) { return walkers_[static_cast<std::size_t>(active_[static_cast<std::size_t>(index)])]; }
+    Walker& walker_at(int index) {
+        return walkers_[static_cast<std::size_t>(active_[static_cast<std::size_t>(index)])];
+    }
     void find_neighbours(int index);
     void refresh_corners(Walker& w, const dtNavMeshQuery& query);
     void separate();  // the agents of active_

@@ -19,10 +19,10 @@ namespace {
 
 using detail::Crowd;
 using detail::MeshPoint;
-using detail::Walk;
-using detail::Walker;
 using detail::NavMeshPtr;
 using detail::NavMeshQueryPtr;
+using detail::Walk;
+using detail::Walker;
 
 static_assert(Crowd::kMaxAgents == NavWorld::kMaxAgents);
 
@@ -76,7 +76,7 @@ struct NavWorld::State {
     NavMeshPtr mesh;
     NavMeshQueryPtr query;
     std::unique_ptr<Crowd> crowd;
-    dtQueryFilter filter;  // every area type, each costing its length
+    dtQueryFilter filter;       // every area type, each costing its length
     std::vector<Agent> agents;  // ascending id, so every walk over them is in a fixed order
     AgentId next_id = 0;
 
@@ -149,8 +149,8 @@ struct NavWorld::State {
         // already ends on keeps its corridor: the path found for it still
         // leads there. (The crowd would plan the whole path again, and a
         // steering finger asks every physics step.)
-        if (const Walker* c = crowd_agent(a); c->walk == Walk::kValid && !c->partial && c->target_ref == hit->ref &&
-                                              c->corridor.last() == hit->ref) {
+        if (const Walker* c = crowd_agent(a);
+            c->walk == Walk::kValid && !c->partial && c->target_ref == hit->ref && c->corridor.last() == hit->ref) {
             if (crowd->slide_target(a.crowd_index, at, *query, filter)) {
                 a.target_slid = true;
                 return true;

@@ -16,7 +16,8 @@ std::vector<std::uint8_t> halve_coverage(std::span<const std::uint8_t> texels, i
     };
     for (int y = 0; y < hh; ++y) {
         for (int x = 0; x < hw; ++x) {
-            const unsigned sum = at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1);
+            const unsigned sum =
+                at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1);
             out[static_cast<std::size_t>(y) * static_cast<std::size_t>(hw) + static_cast<std::size_t>(x)] =
                 static_cast<std::uint8_t>((sum + 2) / 4);
         }

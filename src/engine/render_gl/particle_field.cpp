@@ -45,8 +45,7 @@ ParticleField::Entry& ParticleField::entry_for(const ParticleSpray& emitter) {
     return e;
 }
 
-std::size_t ParticleField::step(const ParticleSpray& emitter, const Vec3& origin,
-                                std::vector<ParticleInstance>& out) {
+std::size_t ParticleField::step(const ParticleSpray& emitter, const Vec3& origin, std::vector<ParticleInstance>& out) {
     Entry& e = entry_for(emitter);
     e.seen = true;
     const auto dt = static_cast<float>(std::clamp(time_ - e.last_time, 0.0, static_cast<double>(kMaxStep)));
