@@ -15,8 +15,8 @@ using platform_sdl::kMouseTouchId;
 // OpenAL resumes it on the first touchstart, but some browsers count only
 // the end of a touch as the gesture, so both try.
 EM_JS(void, ga_resume_audio, (), {
-    if (typeof AL != = "undefined" && AL.currentCtx&& AL.currentCtx.audioCtx&& AL.currentCtx.audioCtx.state !=
-        = "running") {
+    if (typeof AL !== "undefined" && AL.currentCtx && AL.currentCtx.audioCtx &&
+        AL.currentCtx.audioCtx.state !== "running") {
         AL.currentCtx.audioCtx.resume();
     }
 });
