@@ -89,6 +89,7 @@ const char* usage_text() {
            "                                                   (--double: x2 STARS and its video)\n"
            "  grabarena --version | --help\n"
            "common: --assets DIR (the game's data; found automatically)\n"
+           "window: the environment variable GRABARENA_FONT=FILE draws with another font file\n"
            "script, simulate: --store-trace FILE (the store file after every frame that\n"
            "            changed it, one Base64 line each)\n"
            "        --ads-config FILE (the local ad service's settings; default assets/ads.json)\n"
