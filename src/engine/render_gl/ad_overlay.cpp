@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/assets.hpp"
+#include "engine/render_gl/sprite_texture.hpp"
 #include "platform/ui.hpp"
 
 namespace ga::gfx {
@@ -114,18 +115,7 @@ void AdOverlay::text(const UiBox& box, const std::string& s, float size_px, cons
 
 int AdOverlay::texture_for(const Sprite* sprite) {
     if (sprite == nullptr || !sprite->has_pixels()) return -1;
-    // A packed sprite shares its sheet's texture with every other sprite on it.
-    const SpriteSheet* sheet = sprite->sheet;
-    const void* key = sheet != nullptr ? static_cast<const void*>(sheet) : static_cast<const void*>(sprite);
-    if (auto it = textures_made_.find(key); it != textures_made_.end()) return it->second;
-    int id = -1;
-    if (textures_ != nullptr && sheet != nullptr) {
-        id = textures_->upload_texture(sheet->width, sheet->height, sheet->rgba);
-    } else if (textures_ != nullptr && sprite->width > 0 && sprite->height > 0) {
-        id = textures_->upload_texture(sprite->width, sprite->height, sprite->rgba);
-    }
-    textures_made_.emplace(key, id);
-    return id;
+    return sprite_texture(*sprite, textures_, textures_made_);
 }
 
 }  // namespace ga::gfx

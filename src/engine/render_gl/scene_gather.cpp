@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render_gl/sprite_texture.hpp"
 #include "platform/camera.hpp"
 #include "platform/rendering.hpp"
 #include "platform/scenes.hpp"
@@ -262,18 +263,7 @@ void SceneGatherer::add_text(const UiBox& box, const std::string& text, float si
 
 int SceneGatherer::texture_for(const Sprite* sprite) {
     if (sprite == nullptr) return -1;
-    // A packed sprite shares its sheet's texture with every other sprite on it.
-    const SpriteSheet* sheet = sprite->sheet;
-    const void* key = sheet != nullptr ? static_cast<const void*>(sheet) : static_cast<const void*>(sprite);
-    if (auto it = sprite_textures_.find(key); it != sprite_textures_.end()) return it->second;
-    int id = -1;
-    if (textures_ != nullptr && sheet != nullptr) {
-        id = textures_->upload_texture(sheet->width, sheet->height, sheet->rgba);
-    } else if (textures_ != nullptr && sprite->width > 0 && sprite->height > 0) {
-        id = textures_->upload_texture(sprite->width, sprite->height, sprite->rgba);
-    }
-    sprite_textures_.emplace(key, id);
-    return id;
+    return sprite_texture(*sprite, textures_, sprite_textures_);
 }
 
 // Without a font, proportions close to DejaVu Sans.
