@@ -19,12 +19,14 @@
 #include <GLES3/gl3.h>
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/game_instance.hpp"
 #include "app/play_clock.hpp"
@@ -155,12 +157,25 @@ private:
     double physics_us_ = 0, crowd_us_ = 0;
 };
 
+// Medians as well as means: on a shared machine a frame now and then waits
+// for the processor, and a few such frames move a mean far more than what
+// the frame itself costs.
+double median_of(std::vector<float> xs) {
+    if (xs.empty()) return 0;
+    const auto mid = xs.begin() + static_cast<std::ptrdiff_t>(xs.size() / 2);
+    std::nth_element(xs.begin(), mid, xs.end());
+    return *mid;
+}
+
 struct FrameStats {
+    // Frames kept for the medians: far more than a measurement takes.
+    static constexpr std::size_t kKept = 1 << 16;
     std::int64_t frames = 0;
     double total_ms = 0, max_ms = 0, last_ms = 0;
     double max_step_ms = 0;  // the engine's step in the slowest frame
     double nav_collision_total_us = 0, nav_collision_max_us = 0;
     double physics_total_us = 0, crowd_total_us = 0;
+    std::vector<float> each_ms, each_physics_us, each_crowd_us, each_nav_collision_us;
     void add(double ms, double step_ms, double physics_us, double crowd_us) {
         const double nav_us = physics_us + crowd_us;
         physics_total_us += physics_us;
@@ -174,6 +189,12 @@ struct FrameStats {
         }
         nav_collision_total_us += nav_us;
         if (nav_us > nav_collision_max_us) nav_collision_max_us = nav_us;
+        if (each_ms.size() < kKept) {
+            each_ms.push_back(static_cast<float>(ms));
+            each_physics_us.push_back(static_cast<float>(physics_us));
+            each_crowd_us.push_back(static_cast<float>(crowd_us));
+            each_nav_collision_us.push_back(static_cast<float>(nav_us));
+        }
     }
 };
 
@@ -411,22 +432,26 @@ EMSCRIPTEN_KEEPALIVE const char* ga_page_scene() {
     return p->answer.c_str();
 }
 
-// Frame timings so far, as JSON: frames, mean and max milliseconds per
+// Frame timings so far, as JSON: frames, mean, median and max milliseconds per
 // frame (input, engine step, gather and draw calls; with Module.gaFinishFrames
 // set, the drawing itself too; never the browser's compositing),
-// and the microseconds of physics steps plus crowd update per frame (and each).
+// and the microseconds of physics steps plus crowd update per frame (and
+// each), mean, median and max.
 EMSCRIPTEN_KEEPALIVE const char* ga_page_stats(int reset) {
     ga::Page* p = ga::g_page;
     if (p == nullptr) return "{}";
     const ga::FrameStats& s = p->stats;
     const double n = s.frames > 0 ? static_cast<double>(s.frames) : 1.0;
-    char text[400];
+    char text[600];
     std::snprintf(text, sizeof text,
-                  "{\"frames\":%lld,\"mean_ms\":%.3f,\"max_ms\":%.3f,\"max_step_ms\":%.3f,\"last_ms\":%.3f,"
-                  "\"nav_collision_mean_us\":%.1f,\"nav_collision_max_us\":%.1f,"
-                  "\"physics_steps_mean_us\":%.1f,\"crowd_mean_us\":%.1f}",
-                  static_cast<long long>(s.frames), s.total_ms / n, s.max_ms, s.max_step_ms, s.last_ms,
-                  s.nav_collision_total_us / n, s.nav_collision_max_us, s.physics_total_us / n, s.crowd_total_us / n);
+                  "{\"frames\":%lld,\"mean_ms\":%.3f,\"median_ms\":%.3f,\"max_ms\":%.3f,\"max_step_ms\":%.3f,"
+                  "\"last_ms\":%.3f,\"nav_collision_mean_us\":%.1f,\"nav_collision_median_us\":%.1f,"
+                  "\"nav_collision_max_us\":%.1f,\"physics_steps_mean_us\":%.1f,\"physics_steps_median_us\":%.1f,"
+                  "\"crowd_mean_us\":%.1f,\"crowd_median_us\":%.1f}",
+                  static_cast<long long>(s.frames), s.total_ms / n, ga::median_of(s.each_ms), s.max_ms, s.max_step_ms,
+                  s.last_ms, s.nav_collision_total_us / n, ga::median_of(s.each_nav_collision_us),
+                  s.nav_collision_max_us, s.physics_total_us / n, ga::median_of(s.each_physics_us),
+                  s.crowd_total_us / n, ga::median_of(s.each_crowd_us));
     p->answer = text;
     if (reset != 0) p->stats = {};
     return p->answer.c_str();
