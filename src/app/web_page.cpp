@@ -473,8 +473,7 @@ EMSCRIPTEN_KEEPALIVE const char* ga_page_ad() {
         return p->answer.c_str();
     }
     const platform_web::CanvasSize& size = p->canvas.size();
-    const AdLayout layout =
-        lay_out_ads(Vec2{static_cast<float>(size.width), static_cast<float>(size.height)});
+    const AdLayout layout = lay_out_ads(Vec2{static_cast<float>(size.width), static_cast<float>(size.height)});
     char text[200];
     std::snprintf(text, sizeof text, "{\"up\":true,\"video\":%s,\"canClose\":%s,\"close\":[%.1f,%.1f,%.1f,%.1f]}",
                   screen.full_screen->video ? "true" : "false", screen.full_screen->can_close ? "true" : "false",
