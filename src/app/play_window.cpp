@@ -106,8 +106,8 @@ int play_in_window(const CommandLine& cl) {
     options.pictures = pictures::PictureDetail::painted;
 
     // Opening the window is most of a start, and it is the display's work:
-    // the assets, the pictures and the font are read meanwhile on another
-    // thread. None of that touches the store or the sound device.
+    // the assets, the pictures and the font (baked, with its mip levels)
+    // are made meanwhile on another thread. None of that touches the store or the sound device.
     struct Read {
         std::unique_ptr<GameAssets> assets;
         std::string error;
@@ -118,7 +118,7 @@ int play_in_window(const CommandLine& cl) {
         Read r;
         r.assets = read_game_assets(options, read_log, r.error);
         std::string font_error;  // the renderer reads the font again and reports it
-        r.font.load(renderer_options.font_path, font_error);
+        if (r.font.load(renderer_options.font_path, font_error)) r.font.make_mip_levels();
         return r;
     });
 
