@@ -79,7 +79,7 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
 
     // Clips are known by name and length before any scene is built; their
     // samples (for a real device) are synthesised in the background.
-    g->audio_ = open_game_audio(options.audio, assets->dir / "audio", g->log_);
+    g->audio_ = open_game_audio(options.audio, assets->dir / "audio", g->log_, options.sound_output);
     register_clips(g->assets_, *g->audio_.clips);
 
     if (options.memory_store) {
