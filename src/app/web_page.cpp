@@ -22,8 +22,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <optional>
+#include <memory>
 #include <string>
 
 #include "app/game_instance.hpp"
@@ -68,14 +68,13 @@ EM_JS(void, ga_store_mount, (const char* dir), {
     Module.gaStore = {loaded : false, syncing : false, again : false, synced : 0, error : ""};
     FS.mkdir(path);
     FS.mount(IDBFS, {}, path);
-    FS.syncfs(
-        true, function(err) {
-            if (err) {
-                Module.gaStore.error = String(err);
-                console.error("grabarena: the saved game could not be read from IndexedDB: " + err);
-            }
-            Module.gaStore.loaded = true;
-        });
+    FS.syncfs(true, function(err) {
+        if (err) {
+            Module.gaStore.error = String(err);
+            console.error("grabarena: the saved game could not be read from IndexedDB: " + err);
+        }
+        Module.gaStore.loaded = true;
+    });
 });
 
 EM_JS(int, ga_store_loaded, (), { return Module.gaStore && Module.gaStore.loaded ? 1 : 0; });
@@ -117,7 +116,7 @@ EM_JS(int, ga_finish_frames, (), { return Module.gaFinishFrames ? 1 : 0; });
 EM_JS(char*, ga_prompt_text, (const char* current), {
     if (!(navigator.maxTouchPoints > 0) || !window.matchMedia("(pointer: coarse)").matches) return 0;
     const got = window.prompt("", UTF8ToString(current));
-    if (got == = null) return 0;
+    if (got === null) return 0;
     const size = lengthBytesUTF8(got) + 1;
     const out = _malloc(size);
     stringToUTF8(got, out, size);
@@ -195,7 +194,7 @@ struct Page {
     bool failed = false, drawn = false;
     // Text from the prompt, for the next frame: what replaces the field's.
     std::optional<std::string> prompted;
-    int prompted_erase = 0;             // code points of the field's text to remove first
+    int prompted_erase = 0;  // code points of the field's text to remove first
     const InputField* field = nullptr;  // focused after the last frame
     NavCollisionProbe probe;
     FrameStats stats;
@@ -387,8 +386,8 @@ EMSCRIPTEN_KEEPALIVE const char* ga_page_backends() {
     ga::SceneImpl* scene = p->game ? p->game->engine().scene() : nullptr;
     const bool nav = scene != nullptr && scene->nav() != nullptr;
     const bool collision = scene != nullptr && scene->collision() != nullptr;
-    p->answer = std::string("{\"navigation\":") + (nav ? "true" : "false") +
-                ",\"collision\":" + (collision ? "true" : "false") + "}";
+    p->answer = std::string("{\"navigation\":") + (nav ? "true" : "false") + ",\"collision\":" +
+                (collision ? "true" : "false") + "}";
     return p->answer.c_str();
 }
 
