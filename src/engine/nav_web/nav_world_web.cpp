@@ -21,6 +21,7 @@
 // ---- the calls into nav_web.js ------------------------------------------
 // Agent state travels as kStateFloats floats: position, velocity, target state.
 
+// clang-format off
 EM_JS(int, ga_nav_world_make, (), { return gaNav.makeWorld(); });
 EM_JS(void, ga_nav_world_drop, (int world), { gaNav.dropWorld(world); });
 
@@ -180,6 +181,7 @@ EM_JS(void, ga_nav_update, (int world, float dt, const int* indices, int count, 
     var s = states >> 2;
     for (var i = 0; i < count; ++i) gaNav.readAgent(m, HEAP32[(indices >> 2) + i], HEAPF32, s + 7 * i);
 });
+// clang-format on
 
 namespace ga::nav {
 namespace {
