@@ -1,11 +1,14 @@
 // The least a windowed start can cost here: SDL's video, a window with the
 // game's OpenGL 3.3 core context attributes, one cleared frame swapped onto
-// the screen, and exit. The cold start benchmark (bench/game) measures the
+// the screen (told through GRABARENA_PRESENTED_FD, as the game tells it), and
+// exit. The cold start benchmark (bench/game) measures the
 // game against this, in the same run. Exit code 1 when there is no display
 // or no context.
 #include <SDL.h>
 
 #include <cstdio>
+
+#include "engine/window_sdl/first_present.hpp"
 
 namespace {
 
@@ -41,6 +44,7 @@ int main(int, char**) {
         clear(kColorBufferBit);
     }
     SDL_GL_SwapWindow(window);
+    ga::platform_sdl::report_first_present();
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_Quit();

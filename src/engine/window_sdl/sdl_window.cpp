@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "engine/window_sdl/first_present.hpp"
 #include "engine/window_sdl/orientation.hpp"
 
 namespace ga::platform_sdl {
@@ -95,7 +96,9 @@ int SdlWindow::refresh_hz() const {
 }
 
 void SdlWindow::swap() {
-    if (window_ != nullptr) SDL_GL_SwapWindow(window_);
+    if (window_ == nullptr) return;
+    SDL_GL_SwapWindow(window_);
+    report_first_present();
 }
 
 PixelSize SdlWindow::drawable_size() const {
