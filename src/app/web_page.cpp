@@ -22,8 +22,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/game_instance.hpp"
@@ -51,6 +51,9 @@ constexpr const char* kCanvas = "#canvas";
 constexpr const char* kStoreDir = "/store";
 constexpr const char* kAssetsDir = "/assets";
 
+// The JavaScript blocks keep their own layout: clang-format would read
+// them as C++ (and split === into == =).
+// clang-format off
 // Status text over the page (loading, or why the game cannot run).
 EM_JS(void, ga_page_status, (const char* text), {
     const el = document.getElementById("status");
@@ -132,6 +135,7 @@ EM_JS(void, ga_mark_first_frame, (), {
     Module.gaFirstFrameMs = performance.now();
     console.log("grabarena: first frame at " + Module.gaFirstFrameMs.toFixed(0) + " ms");
 });
+// clang-format on
 
 // Microseconds spent in the phases that are navigation and collision work:
 // the fixed steps (with their components' physics steps) and the crowd.
@@ -193,7 +197,7 @@ struct Page {
     bool failed = false, drawn = false;
     // Text from the prompt, for the next frame: what replaces the field's.
     std::optional<std::string> prompted;
-    int prompted_erase = 0;  // code points of the field's text to remove first
+    int prompted_erase = 0;             // code points of the field's text to remove first
     const InputField* field = nullptr;  // focused after the last frame
     NavCollisionProbe probe;
     FrameStats stats;
@@ -384,8 +388,8 @@ EMSCRIPTEN_KEEPALIVE const char* ga_page_backends() {
     ga::SceneImpl* scene = p->game ? p->game->engine().scene() : nullptr;
     const bool nav = scene != nullptr && scene->nav() != nullptr;
     const bool collision = scene != nullptr && scene->collision() != nullptr;
-    p->answer = std::string("{\"navigation\":") + (nav ? "true" : "false") + ",\"collision\":" +
-                (collision ? "true" : "false") + "}";
+    p->answer = std::string("{\"navigation\":") + (nav ? "true" : "false") +
+                ",\"collision\":" + (collision ? "true" : "false") + "}";
     return p->answer.c_str();
 }
 

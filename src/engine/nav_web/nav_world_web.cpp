@@ -21,6 +21,7 @@
 
 // ---- the calls into nav_web.js ------------------------------------------
 
+// clang-format off
 EM_JS(int, ga_nav_world_make, (), { return gaNav.makeWorld(); });
 EM_JS(void, ga_nav_world_drop, (int world), { gaNav.dropWorld(world); });
 
@@ -56,7 +57,7 @@ EM_JS(void, ga_nav_take_error, (char* out, int size), {
 // ga_nav_take_error.
 EM_JS(int, ga_nav_load_next, (int world, const unsigned char* tile, int size), {
     var made = gaNav.loadNext(world, HEAPU8.slice(tile, tile + size));
-    if (typeof made == 'string') {
+    if (typeof made === 'string') {
         gaNav.lastError = made;
         return -1;
     }
@@ -92,6 +93,7 @@ EM_JS(int, ga_nav_resolve, (int world, float x, float y, float z, double* out), 
     HEAPF64.set(r, out >> 3);
     return 1;
 });
+// clang-format on
 
 namespace ga::nav {
 namespace {

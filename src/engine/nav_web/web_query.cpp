@@ -11,6 +11,7 @@
 // into the package's heap, runs the package's query of `world`'s current
 // mesh and copies the results back. Statuses are Detour's, bit for bit.
 
+// clang-format off
 EM_JS(unsigned int, ga_navq_find_path,
       (int world, dtPolyRef start_ref, dtPolyRef end_ref, const float* start, const float* end, dtPolyRef* path,
        int* count, int max_path),
@@ -31,6 +32,7 @@ EM_JS(unsigned int, ga_navq_closest_point_on_poly,
       { return gaNav.closestPointOnPoly(world, ref, pos, closest, over); });
 EM_JS(unsigned int, ga_navq_poly_height, (int world, dtPolyRef ref, const float* pos, float* height),
       { return gaNav.polyHeight(world, ref, pos, height); });
+// clang-format on
 
 namespace ga::nav::web {
 namespace {

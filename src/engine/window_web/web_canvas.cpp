@@ -14,12 +14,14 @@ using platform_sdl::kMouseTouchId;
 // The audio context may start only from a user's gesture; emscripten's
 // OpenAL resumes it on the first touchstart, but some browsers count only
 // the end of a touch as the gesture, so both try.
+// clang-format off
 EM_JS(void, ga_resume_audio, (), {
     if (typeof AL !== "undefined" && AL.currentCtx && AL.currentCtx.audioCtx &&
         AL.currentCtx.audioCtx.state !== "running") {
         AL.currentCtx.audioCtx.resume();
     }
 });
+// clang-format on
 
 WebCanvas& canvas_of(void* user) { return *static_cast<WebCanvas*>(user); }
 
