@@ -7,10 +7,12 @@
 //                    against 2 s;
 //   match frame      in a match, a frame's time from its input to its
 //                    drawing finished (a pixel read back: SwiftShader's rasterising
-//                    included), mean and max, against 16 ms; and the same
-//                    without waiting for the drawing;
+//                    included), mean, median and max, against 16 ms; and the
+//                    same without waiting for the drawing;
 //   nav+collision    microseconds a frame in the fixed physics steps and the
-//                    crowd update, mean and max, against 100 us.
+//                    crowd update, mean, median and max, against 100 us.
+// On a shared machine read the medians: a frame that waited for the
+// processor moves a mean a long way.
 // Prints one line per figure and one JSON line with them all.
 //
 //   node bench/web/page_bench.cjs [--web-dir build/web] [--chromium PATH] [--loads 5] [--match-seconds 5]
@@ -136,17 +138,24 @@ async function main() {
         const whole = JSON.parse(await call("ga_page_stats", 0));
         figures.heap_bytes = await page.evaluate(() => Module.HEAPU8.length);
         figures.match_frames_a_second = Number((own.frames / options.matchSeconds).toFixed(1));
-        figures.match_frame_ms = {mean: whole.mean_ms, max: whole.max_ms, frames: whole.frames};
-        figures.match_frame_own_ms = {mean: own.mean_ms, max: own.max_ms, max_step: own.max_step_ms, frames: own.frames};
-        figures.nav_collision_us = {mean: own.nav_collision_mean_us, max: own.nav_collision_max_us,
-                                    physics_steps_mean: own.physics_steps_mean_us, crowd_mean: own.crowd_mean_us, backends};
-        console.log(`match frame: ${whole.mean_ms.toFixed(2)} ms mean, ${whole.max_ms.toFixed(2)} ms max over ${whole.frames} ` +
-                    `frames (${(own.frames / options.matchSeconds).toFixed(1)} a second) drawn to the end (a pixel read back); without waiting for the drawing ${own.mean_ms.toFixed(2)} ms mean, ` +
+        figures.match_frame_ms = {mean: whole.mean_ms, median: whole.median_ms, max: whole.max_ms, frames: whole.frames};
+        figures.match_frame_own_ms = {mean: own.mean_ms, median: own.median_ms, max: own.max_ms, max_step: own.max_step_ms,
+                                      frames: own.frames};
+        figures.nav_collision_us = {mean: own.nav_collision_mean_us, median: own.nav_collision_median_us,
+                                    max: own.nav_collision_max_us, physics_steps_mean: own.physics_steps_mean_us,
+                                    physics_steps_median: own.physics_steps_median_us, crowd_mean: own.crowd_mean_us,
+                                    crowd_median: own.crowd_median_us, backends};
+        console.log(`match frame: ${whole.mean_ms.toFixed(2)} ms mean, ${whole.median_ms.toFixed(2)} ms median, ` +
+                    `${whole.max_ms.toFixed(2)} ms max over ${whole.frames} frames ` +
+                    `(${(own.frames / options.matchSeconds).toFixed(1)} a second) drawn to the end (a pixel read back); ` +
+                    `without waiting for the drawing ${own.mean_ms.toFixed(2)} ms mean, ${own.median_ms.toFixed(2)} ms median, ` +
                     `${own.max_ms.toFixed(2)} ms max (engine step ${own.max_step_ms.toFixed(2)} ms of it); target < 16 ms`);
         console.log(`navigation + collision: ${own.nav_collision_mean_us.toFixed(1)} us mean, ` +
-                    `${own.nav_collision_max_us.toFixed(1)} us max a frame (physics steps ${own.physics_steps_mean_us.toFixed(1)}, ` +
-                    `crowd ${own.crowd_mean_us.toFixed(1)} us mean; backends: navigation ${backends.navigation}, ` +
-                    `collision ${backends.collision}; page cross-origin isolated: ${isolated}); target < 100 us`);
+                    `${own.nav_collision_median_us.toFixed(1)} us median, ${own.nav_collision_max_us.toFixed(1)} us max a frame ` +
+                    `(physics steps ${own.physics_steps_mean_us.toFixed(1)} mean, ${own.physics_steps_median_us.toFixed(1)} median; ` +
+                    `crowd ${own.crowd_mean_us.toFixed(1)} mean, ${own.crowd_median_us.toFixed(1)} median; backends: ` +
+                    `navigation ${backends.navigation}, collision ${backends.collision}; page cross-origin isolated: ${isolated}); ` +
+                    `target < 100 us`);
     });
     server.close();
     console.log(JSON.stringify(figures));

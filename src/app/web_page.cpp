@@ -19,22 +19,26 @@
 #include <GLES3/gl3.h>
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/game_instance.hpp"
 #include "app/play_clock.hpp"
 #include "app/play_input.hpp"
+#include "engine/core/ad_screen.hpp"
 #include "engine/core/dump.hpp"
 #include "engine/core/frame_probe.hpp"
 #include "engine/core/scene_impl.hpp"
 #include "engine/core/ui_layout.hpp"
 #include "engine/core/ui_tree.hpp"
 #include "engine/prefs_file/file_prefs_store.hpp"
+#include "engine/render_gl/ad_overlay.hpp"
 #include "engine/render_gl/draw_list.hpp"
 #include "engine/render_gl/gl_texture_store.hpp"
 #include "engine/render_gl/renderer.hpp"
@@ -80,6 +84,43 @@ EM_JS(void, ga_store_mount, (const char* dir), {
 });
 
 EM_JS(int, ga_store_loaded, (), { return Module.gaStore && Module.gaStore.loaded ? 1 : 0; });
+
+// Other ad settings than the built-in assets/ads.json, as --ads-config gives
+// the desktop game: index.html?ads-config=NAME fetches NAME (beside the page)
+// into /tmp before the game starts. Module.gaAds.path is where it is then;
+// a fetch that fails is one error line, and the built-in settings apply.
+EM_JS(void, ga_ads_config_fetch, (), {
+    Module.gaAds = {done : true, path : ""};
+    const name = new URLSearchParams(location.search).get("ads-config");
+    if (!name) return;
+    Module.gaAds.done = false;
+    const finish = function(why) {
+        if (why) console.error("grabarena: the ad settings " + name + " could not be fetched (" + why + "); the built-in ones apply");
+        Module.gaAds.done = true;
+    };
+    fetch(name, {cache : "no-store"})
+        .then(function(r) {
+            if (!r.ok) return finish("HTTP " + r.status);
+            return r.text().then(function(text) {
+                FS.writeFile("/tmp/ads-config.json", text);
+                Module.gaAds.path = "/tmp/ads-config.json";
+                finish("");
+            });
+        })
+        .catch(function(e) { finish(String(e)); });
+});
+
+EM_JS(int, ga_ads_config_done, (), { return Module.gaAds && Module.gaAds.done ? 1 : 0; });
+
+// The fetched settings' path (malloc'd, the caller frees it), or null.
+EM_JS(char*, ga_ads_config_path, (), {
+    const path = Module.gaAds && Module.gaAds.path;
+    if (!path) return 0;
+    const size = lengthBytesUTF8(path) + 1;
+    const out = _malloc(size);
+    stringToUTF8(path, out, size);
+    return out;
+});
 
 // Copies the store to IndexedDB. One copy at a time: a write during a copy
 // gets one more copy after it, which takes everything written meanwhile.
@@ -159,12 +200,25 @@ private:
     double physics_us_ = 0, crowd_us_ = 0;
 };
 
+// Medians as well as means: on a shared machine a frame now and then waits
+// for the processor, and a few such frames move a mean far more than what
+// the frame itself costs.
+double median_of(std::vector<float> xs) {
+    if (xs.empty()) return 0;
+    const auto mid = xs.begin() + static_cast<std::ptrdiff_t>(xs.size() / 2);
+    std::nth_element(xs.begin(), mid, xs.end());
+    return *mid;
+}
+
 struct FrameStats {
+    // Frames kept for the medians: far more than a measurement takes.
+    static constexpr std::size_t kKept = 1 << 16;
     std::int64_t frames = 0;
     double total_ms = 0, max_ms = 0, last_ms = 0;
     double max_step_ms = 0;  // the engine's step in the slowest frame
     double nav_collision_total_us = 0, nav_collision_max_us = 0;
     double physics_total_us = 0, crowd_total_us = 0;
+    std::vector<float> each_ms, each_physics_us, each_crowd_us, each_nav_collision_us;
     void add(double ms, double step_ms, double physics_us, double crowd_us) {
         const double nav_us = physics_us + crowd_us;
         physics_total_us += physics_us;
@@ -178,6 +232,12 @@ struct FrameStats {
         }
         nav_collision_total_us += nav_us;
         if (nav_us > nav_collision_max_us) nav_collision_max_us = nav_us;
+        if (each_ms.size() < kKept) {
+            each_ms.push_back(static_cast<float>(ms));
+            each_physics_us.push_back(static_cast<float>(physics_us));
+            each_crowd_us.push_back(static_cast<float>(crowd_us));
+            each_nav_collision_us.push_back(static_cast<float>(nav_us));
+        }
     }
 };
 
@@ -187,6 +247,7 @@ struct Page {
     std::unique_ptr<gfx::GlRenderer> renderer;
     std::unique_ptr<gfx::GlTextureStore> textures;
     std::unique_ptr<gfx::SceneGatherer> gatherer;
+    std::unique_ptr<gfx::AdOverlay> ads;  // banners and full-screen ads, over everything
     gfx::DrawList draw_list;
     platform_sdl::InputEvents events;
     std::vector<Touch> touches;
@@ -232,6 +293,10 @@ bool start(Page& p) {
     options.ad_timing = AdTiming::wall;
     options.pictures = pictures::PictureDetail::painted;
     options.screen = {static_cast<float>(p.canvas.size().width), static_cast<float>(p.canvas.size().height)};
+    if (char* ads_config = ga_ads_config_path()) {
+        options.ads_config = std::filesystem::path(ads_config);
+        std::free(ads_config);
+    }
     ga_mark_start("canvas_open");
     p.game = GameInstance::create(options, error);
     if (!p.game) {
@@ -247,6 +312,7 @@ bool start(Page& p) {
     }
     p.textures = std::make_unique<gfx::GlTextureStore>(*p.renderer);
     p.gatherer = std::make_unique<gfx::SceneGatherer>(&p.renderer->font(), p.textures.get());
+    p.ads = std::make_unique<gfx::AdOverlay>(&p.renderer->font(), p.textures.get(), p.game->engine().assets());
     p.game->engine().set_frame_probe(&p.probe);
     ga_mark_start("renderer_ready");
     p.game->start(SceneManager::kMenuScene);
@@ -258,7 +324,7 @@ void frame(void* arg) {
     Page& p = *static_cast<Page*>(arg);
     if (p.failed) return;
     if (!p.game) {
-        if (ga_store_loaded() == 0) return;
+        if (ga_store_loaded() == 0 || ga_ads_config_done() == 0) return;
         ga_mark_start("store_read");
         ga_page_status("Starting...");
         if (!start(p)) return;
@@ -303,6 +369,7 @@ void frame(void* arg) {
     } else {
         p.draw_list.clear_items();
     }
+    p.ads->gather(p.game->engine().ad_screen(), input.screen.value_or(Vec2{}), p.draw_list);
     const InputField* field = p.game->focused_field();
     if (field != nullptr) {
         p.canvas.start_text_input();
@@ -393,6 +460,35 @@ EMSCRIPTEN_KEEPALIVE const char* ga_page_backends() {
     return p->answer.c_str();
 }
 
+// The full-screen ad that is up, as JSON {"up": B, "video": B, "canClose": B,
+// "close": [x0, y0, x1, y1]} (its close button in drawable pixels from the
+// bottom left, where a touch closes it once it can), or {"up": false}.
+EMSCRIPTEN_KEEPALIVE const char* ga_page_ad() {
+    using namespace ga;
+    Page* p = g_page;
+    if (p == nullptr || !p->game) return "{\"up\":false}";
+    const AdScreen& screen = p->game->engine().ad_screen();
+    if (!screen.full_screen) {
+        p->answer = "{\"up\":false}";
+        return p->answer.c_str();
+    }
+    const platform_web::CanvasSize& size = p->canvas.size();
+    const AdLayout layout = lay_out_ads(Vec2{static_cast<float>(size.width), static_cast<float>(size.height)});
+    char text[200];
+    std::snprintf(text, sizeof text, "{\"up\":true,\"video\":%s,\"canClose\":%s,\"close\":[%.1f,%.1f,%.1f,%.1f]}",
+                  screen.full_screen->video ? "true" : "false", screen.full_screen->can_close ? "true" : "false",
+                  layout.close.x0, layout.close.y0, layout.close.x1, layout.close.y1);
+    p->answer = text;
+    return p->answer.c_str();
+}
+
+// Sets the stored integer under `key`, as the game would (saved at the end
+// of the next frame), for tests that start from a given point of play.
+EMSCRIPTEN_KEEPALIVE void ga_page_set_pref_int(const char* key, int value) {
+    ga::Page* p = ga::g_page;
+    if (p != nullptr && p->game) p->game->prefs().set_int(key, value);
+}
+
 // The stored integer under `key` (0 when there is none, as the game reads it).
 EMSCRIPTEN_KEEPALIVE int ga_page_pref_int(const char* key) {
     ga::Page* p = ga::g_page;
@@ -415,22 +511,26 @@ EMSCRIPTEN_KEEPALIVE const char* ga_page_scene() {
     return p->answer.c_str();
 }
 
-// Frame timings so far, as JSON: frames, mean and max milliseconds per
+// Frame timings so far, as JSON: frames, mean, median and max milliseconds per
 // frame (input, engine step, gather and draw calls; with Module.gaFinishFrames
 // set, the drawing itself too; never the browser's compositing),
-// and the microseconds of physics steps plus crowd update per frame (and each).
+// and the microseconds of physics steps plus crowd update per frame (and
+// each), mean, median and max.
 EMSCRIPTEN_KEEPALIVE const char* ga_page_stats(int reset) {
     ga::Page* p = ga::g_page;
     if (p == nullptr) return "{}";
     const ga::FrameStats& s = p->stats;
     const double n = s.frames > 0 ? static_cast<double>(s.frames) : 1.0;
-    char text[400];
+    char text[600];
     std::snprintf(text, sizeof text,
-                  "{\"frames\":%lld,\"mean_ms\":%.3f,\"max_ms\":%.3f,\"max_step_ms\":%.3f,\"last_ms\":%.3f,"
-                  "\"nav_collision_mean_us\":%.1f,\"nav_collision_max_us\":%.1f,"
-                  "\"physics_steps_mean_us\":%.1f,\"crowd_mean_us\":%.1f}",
-                  static_cast<long long>(s.frames), s.total_ms / n, s.max_ms, s.max_step_ms, s.last_ms,
-                  s.nav_collision_total_us / n, s.nav_collision_max_us, s.physics_total_us / n, s.crowd_total_us / n);
+                  "{\"frames\":%lld,\"mean_ms\":%.3f,\"median_ms\":%.3f,\"max_ms\":%.3f,\"max_step_ms\":%.3f,"
+                  "\"last_ms\":%.3f,\"nav_collision_mean_us\":%.1f,\"nav_collision_median_us\":%.1f,"
+                  "\"nav_collision_max_us\":%.1f,\"physics_steps_mean_us\":%.1f,\"physics_steps_median_us\":%.1f,"
+                  "\"crowd_mean_us\":%.1f,\"crowd_median_us\":%.1f}",
+                  static_cast<long long>(s.frames), s.total_ms / n, ga::median_of(s.each_ms), s.max_ms, s.max_step_ms,
+                  s.last_ms, s.nav_collision_total_us / n, ga::median_of(s.each_nav_collision_us),
+                  s.nav_collision_max_us, s.physics_total_us / n, ga::median_of(s.each_physics_us),
+                  s.crowd_total_us / n, ga::median_of(s.each_crowd_us));
     p->answer = text;
     if (reset != 0) p->stats = {};
     return p->answer.c_str();
@@ -443,6 +543,7 @@ int main() {
     ga::ga_mark_start("main");
     ga::ga_page_status("Loading...");
     ga::ga_store_mount(ga::kStoreDir);
+    ga::ga_ads_config_fetch();
     emscripten_set_main_loop_arg(ga::frame, ga::g_page, 0, false);
     return 0;
 }

@@ -5,7 +5,10 @@
 // name through the browser's prompt, taps the
 // sound switch and checks both are kept over a reload, taps PLAY, drags to steer and checks that the
 // character moved, chases rivals to the result window, taps CONTINUE,
-// reloads the page and checks that the stars earned are still there.
+// waits for the interstitial that follows and taps its close button, then
+// reloads the page and checks that the stars earned are still there. The
+// page is opened with ad settings of its own (every load fills) and the
+// interstitial due at this CONTINUE, so the run is always the same.
 // Screenshots of each stage go to --shots DIR; the figures of the run (load
 // to first menu frame, frame times, navigation and collision per frame,
 // gzipped page weight) are printed as one JSON line.
@@ -64,11 +67,23 @@ if (options.shots) fs.mkdirSync(options.shots, {recursive: true});
 const kWidth = 390, kHeight = 844, kRatio = 2;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// The page's own files, nothing else, from a port of the system's choosing.
+// The ad settings the page is opened with (index.html?ads-config=...): the
+// game's own, except that every load fills, quickly, and an interstitial's
+// close button comes after a second, so what follows a CONTINUE is always
+// the same.
+const kAdsFile = "test-ads.json";
+const adSettings = JSON.stringify(Object.assign(
+    JSON.parse(fs.readFileSync(path.join(__dirname, "..", "..", "assets", "ads.json"), "utf8")),
+    {fill: 1, latencySeconds: 0.2, interstitialCloseSeconds: 1}));
+
+// The page's own files and the ad settings, nothing else, from a port of
+// the system's choosing.
 function serve(root) {
-    const types = {".html": "text/html", ".js": "text/javascript", ".mjs": "text/javascript", ".wasm": "application/wasm"};
+    const types = {".html": "text/html", ".js": "text/javascript", ".mjs": "text/javascript", ".wasm": "application/wasm",
+                   ".json": "application/json"};
     const server = http.createServer((req, res) => {
         const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
+        if (name === kAdsFile) { res.writeHead(200, {"Content-Type": types[".json"]}); res.end(adSettings); return; }
         if (!page_files.includes(name)) { res.writeHead(404); res.end(); return; }
         fs.readFile(path.join(root, name), (err, data) => {
             if (err) { res.writeHead(500); res.end(); return; }
@@ -86,7 +101,7 @@ function check(ok, what) {
 
 async function main() {
     const server = await serve(options.webDir);
-    const url = `http://127.0.0.1:${server.address().port}/index.html`;
+    const url = `http://127.0.0.1:${server.address().port}/index.html?ads-config=${kAdsFile}`;
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), "grabarena-browser-"));
     const browser = await puppeteer.launch({
         executablePath: options.chromium,
@@ -192,6 +207,12 @@ async function main() {
         await waitFor("the sound switch", async () => await pref("EnableSound") === soundBefore, 5000);
         await savedAfter(saved);
 
+        // This match's CONTINUE is the one that shows an interstitial (the
+        // fourth since the first run).
+        step = "interstitial due";
+        check(await pref("EnableAds") === 1, "the first run left the ads off");
+        await page.evaluate(() => Module.ccall("ga_page_set_pref_int", null, ["string", "number"], ["PlayInterstitial", 3]));
+
         step = "tap PLAY";
         await tap("Canvas/PlayButton");
         await waitFor("the match", async () => await scene() === "10 Play", 10000);
@@ -268,21 +289,33 @@ async function main() {
         step = "tap CONTINUE";
         await waitFor("CONTINUE", async () => { const c = await dump("Results/ResultWindow/Continue"); return c && c.activeInHierarchy && c.screenRect; }, 10000);
         await tap("Results/ResultWindow/Continue");
+        // The interstitial comes up over the results: as a player does, wait
+        // for its close button and tap it; then the menu.
+        step = "close the interstitial";
+        const ad = async () => JSON.parse(await call("ga_page_ad"));
+        await waitFor("the interstitial after CONTINUE", async () => (await ad()).up, 5000);
+        await shot("5-interstitial.png");
+        const up = await waitFor("the interstitial's close button", async () => { const a = await ad(); return a.canClose && a; }, 10000);
+        check(!up.video, "CONTINUE brought up a video, not an interstitial");
+        await page.touchscreen.tap(centre(up.close).x, centre(up.close).y);
+        await waitFor("the interstitial closed", async () => !(await ad()).up, 5000);
+        step = "the menu after the interstitial";
         await waitFor("the menu after CONTINUE", async () => await scene() === "01 StartMenu", 20000);
+        check(await pref("PlayInterstitial") === 1, `the interstitial count is ${await pref("PlayInterstitial")}, not 1, after it showed`);
         const starsAfter = await pref("CoinsTotal");
         figures.stars = {before: starsBefore, won, after: starsAfter};
         check(starsAfter === starsBefore + won, `the stars went from ${starsBefore} to ${starsAfter}, with ${won} won`);
         // Saved to IndexedDB: every copy asked for has finished.
         await waitFor("the save", async () => (await saves()) > 0, 5000);
         await sleep(500);
-        await shot("5-menu-after.png");
+        await shot("6-menu-after.png");
 
         step = "reload";
         await page.reload();
         figures.reload_first_frame_ms = Math.round(await firstFrame());
         const starsReloaded = await pref("CoinsTotal");
         await sleep(500);
-        await shot("6-reloaded.png");
+        await shot("7-reloaded.png");
         check(starsReloaded === starsAfter, `after the reload the stars are ${starsReloaded}, not ${starsAfter}`);
         check(errors.length === 0, `the page reported errors: ${errors.join(" | ")}`);
     } catch (e) {

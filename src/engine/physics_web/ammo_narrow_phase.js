@@ -58,7 +58,6 @@
     };
     shared = {
       world: world,
-      transform: new A.btTransform(),
       vector: new A.btVector3(0, 0, 0),
       quaternion: new A.btQuaternion(0, 0, 0, 1),
       touch: function (a, b) {
@@ -67,6 +66,31 @@
         return touching;
       },
     };
+    checkTransformLayout();
+  }
+
+  // A pose's position is written straight into the object's own transform
+  // (a call into ammo.js per number costs more than the detection itself):
+  // btTransform is its basis, three rows of four floats, then its origin.
+  // Checked once against what Bullet itself writes there.
+  var kOrigin = 12;
+  function transformAt(object) {
+    return A.getPointer(object.getWorldTransform()) >> 2;
+  }
+  function checkTransformLayout() {
+    var object = new A.btGhostObject();
+    var t = new A.btTransform();
+    shared.vector.setValue(1.5, -2.25, 3.125);
+    shared.quaternion.setValue(0, 0, 0, 1);
+    t.setOrigin(shared.vector);
+    t.setRotation(shared.quaternion);
+    object.setWorldTransform(t);
+    var f = A.HEAPF32, at = transformAt(object);
+    var ok = f[at] === 1 && f[at + 5] === 1 && f[at + 10] === 1 && f[at + 1] === 0 &&
+             f[at + kOrigin] === 1.5 && f[at + kOrigin + 1] === -2.25 && f[at + kOrigin + 2] === 3.125;
+    A.destroy(t);
+    A.destroy(object);
+    if (!ok) abort('collision: this ammo.js lays out btTransform differently');
   }
 
   var BOX = 0, SPHERE = 1, CAPSULE = 2, CONE = 3, REMOVED = -1;
@@ -110,26 +134,38 @@
       return;
     }
     var d0 = f32[at + 3], d1 = f32[at + 4], d2 = f32[at + 5];
-    var key = kind + ',' + axis + ',' + d0 + ',' + d1 + ',' + d2;
     if (!body) {
-      body = { object: new A.btGhostObject(), shape: null, key: '' };
+      var object = new A.btGhostObject();
+      body = { object: object, transform: object.getWorldTransform(), at: transformAt(object), shape: null,
+               kind: 0, axis: 0, d0: 0, d1: 0, d2: 0, rotated: false, qx: 0, qy: 0, qz: 0, qw: 0 };
       world.bodies.set(id, body);
     }
-    if (body.key !== key) {
+    if (!body.shape || body.kind !== kind || body.axis !== axis || !same(body.d0, d0) || !same(body.d1, d1) ||
+        !same(body.d2, d2)) {
       var old = body.shape;
       body.shape = makeShape(kind, axis, d0, d1, d2);
-      body.key = key;
+      body.kind = kind; body.axis = axis; body.d0 = d0; body.d1 = d1; body.d2 = d2;
       body.object.setCollisionShape(body.shape);
       if (old) A.destroy(old);
     }
-    var t = shared.transform;
-    shared.vector.setValue(f32[at + 6], f32[at + 7], f32[at + 8]);
-    shared.quaternion.setValue(f32[at + 9], f32[at + 10], f32[at + 11], f32[at + 12]);
-    t.setIdentity();
-    t.setOrigin(shared.vector);
-    t.setRotation(shared.quaternion);
-    body.object.setWorldTransform(t);
+    // The basis from the quaternion is Bullet's own sum (as in the native
+    // build), done again only when the rotation changed.
+    var qx = f32[at + 9], qy = f32[at + 10], qz = f32[at + 11], qw = f32[at + 12];
+    if (!body.rotated || !same(body.qx, qx) || !same(body.qy, qy) || !same(body.qz, qz) || !same(body.qw, qw)) {
+      shared.quaternion.setValue(qx, qy, qz, qw);
+      body.transform.setRotation(shared.quaternion);
+      body.qx = qx; body.qy = qy; body.qz = qz; body.qw = qw;
+      body.rotated = true;
+    }
+    var h = A.HEAPF32, o = body.at + kOrigin;
+    h[o] = f32[at + 6];
+    h[o + 1] = f32[at + 7];
+    h[o + 2] = f32[at + 8];
+    h[o + 3] = 0;
   }
+
+  // Exactly the same number (NaN the same as NaN, -0 not the same as 0).
+  function same(a, b) { return Object.is(a, b); }
 
   Module['gaCollision'] = {
     open: function () {
