@@ -236,7 +236,7 @@ TEST_F(MatchPlayTest, SteeredMatchShowsTheArenaAndEveryCharacterInViewWithItsToo
     EXPECT_LT(renderer->last_draw_calls(), 100);
     headless::NullRenderer null;
     ASSERT_TRUE(null.init(gfx::kDefaultFontPath, error)) << error;
-    null.draw(loop->last_draw_list());
+    null.draw(loop->last_draw_list(), kH);
     EXPECT_EQ(null.last_draw_calls(), renderer->last_draw_calls());
 }
 
