@@ -77,11 +77,6 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
     if (assets == nullptr) return nullptr;
     g->assets_ = std::move(assets->library);
 
-    // Clips are known by name and length before any scene is built; their
-    // samples (for a real device) are synthesised in the background.
-    g->audio_ = open_game_audio(options.audio, assets->dir / "audio", g->log_);
-    register_clips(g->assets_, *g->audio_.clips);
-
     if (options.memory_store) {
         g->memory_prefs_ = std::make_unique<MemoryPrefs>();
     } else {
@@ -109,6 +104,13 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
         }
         if (!(g->trace_ = StoreTrace::open(options.store_trace, *g->prefs_, error))) return nullptr;
     }
+
+    // Clips are known by name and length before any scene is built; their
+    // samples (for a real device) are synthesised in the background. After
+    // the log has its file: a missing sound card or a broken clip file is a
+    // line there too.
+    g->audio_ = open_game_audio(options.audio, assets->dir / "audio", g->log_);
+    register_clips(g->assets_, *g->audio_.clips);
 
     const std::uint64_t seed =
         options.seed ? *options.seed

@@ -142,9 +142,25 @@ int play_in_window(const CommandLine& cl) {
 
     const platform_sdl::PixelSize drawable = window.drawable_size();
     options.screen = {static_cast<float>(drawable.width), static_cast<float>(drawable.height)};
-    auto game = GameInstance::create(options, error, std::move(read.assets));
+    // The game is made (store, sound device, engine, asset checks) on the
+    // other thread while this one sets up the renderer, which is the GL
+    // driver's work and needs the context that lives here.
+    struct Made {
+        std::unique_ptr<GameInstance> game;
+        std::string error;
+    };
+    std::future<Made> making = std::async(std::launch::async, [&options, &read] {
+        Made m;
+        m.game = GameInstance::create(options, m.error, std::move(read.assets));
+        return m;
+    });
+    auto renderer = std::make_unique<gfx::GlRenderer>(renderer_options);
+    std::string renderer_error;
+    const bool renderer_ready = renderer->init(renderer_error);
+    Made made = making.get();
+    std::unique_ptr<GameInstance>& game = made.game;
     if (!game) {
-        std::fprintf(stderr, "grabarena: %s\n", error.c_str());
+        std::fprintf(stderr, "grabarena: %s\n", made.error.c_str());
         return 1;
     }
     const std::string scene = cl.scene.empty() ? std::string(SceneManager::kMenuScene) : cl.scene;
@@ -155,10 +171,8 @@ int play_in_window(const CommandLine& cl) {
         std::fprintf(stderr, "grabarena: there is no scene \"%s\" (scenes: %s)\n", scene.c_str(), names.c_str());
         return 2;
     }
-
-    auto renderer = std::make_unique<gfx::GlRenderer>(renderer_options);
-    if (!renderer->init(error)) {
-        std::fprintf(stderr, "grabarena: cannot start the renderer: %s\n", error.c_str());
+    if (!renderer_ready) {
+        std::fprintf(stderr, "grabarena: cannot start the renderer: %s\n", renderer_error.c_str());
         return 1;
     }
     game->start(scene);

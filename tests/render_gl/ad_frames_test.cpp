@@ -10,15 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/game_instance.hpp"
-#include "app/play_loop.hpp"
-#include "display_env.hpp"
 #include "engine/core/ad_screen.hpp"
-#include "engine/render_gl/renderer.hpp"
 #include "game/indices.hpp"
 #include "game/match/instantiate_player.hpp"
 #include "game/progress/pref_keys.hpp"
@@ -26,6 +21,7 @@
 #include "platform/prefs.hpp"
 #include "platform/scenes.hpp"
 #include "platform/ui.hpp"
+#include "support/window_game.hpp"
 
 namespace ga {
 namespace {
@@ -35,14 +31,9 @@ constexpr int kW = 1280, kH = 720;
 class AdFrames : public ::testing::Test {
 protected:
     void SetUp() override {
-        GA_OPEN_TEST_WINDOW(window, kW, kH);
-        std::string error;
-        renderer = std::make_unique<gfx::GlRenderer>();
-        ASSERT_TRUE(renderer->init(error)) << error;
         GameOptions options;
         options.temporary_data = true;
         options.seed = 4;
-        options.screen = {static_cast<float>(kW), static_cast<float>(kH)};
         options.pictures = pictures::PictureDetail::painted;
         // The shipped settings but quicker: these frames are drawn in software.
         settings = std::filesystem::temp_directory_path() / ("ad_frames_" + std::to_string(::getpid()) + ".json");
@@ -52,37 +43,21 @@ protected:
             "rewardedUnitId": "grab-arena-local-rewarded-0001", "fill": 1, "latencySeconds": 0.1,
             "interstitialCloseSeconds": 0.5, "rewardedSeconds": 2})";
         options.ads_config = settings;
-        game = GameInstance::create(options, error);
-        ASSERT_NE(game, nullptr) << error;
+        app.open(kW, kH, options);
+        if (IsSkipped() || HasFatalFailure()) return;
+        game = app.game.get();
         game->ads()->set_answer(AdAnswer::fill);
-        loop = std::make_unique<PlayLoop>(*game, window, *renderer);
-        loop->set_pause_on_focus_loss(false);
         SDL_WarpMouseGlobal(kW / 2, kH / 2);
         game->start();
         frames(10);  // the banner loads
     }
     void TearDown() override {
+        app.close();
         std::error_code ignored;
         std::filesystem::remove(settings, ignored);
-        loop.reset();
-        renderer.reset();
-        game.reset();
-        window.close();
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            loop->step(1.0f / 60.0f);
-            loop->present();
-        }
-    }
-    std::vector<std::uint8_t> shot(const char* what) {
-        loop->step(1.0f / 60.0f);
-        std::string error;
-        EXPECT_TRUE(loop->save_screenshot(test::frame_path(what), error)) << error;
-        std::vector<std::uint8_t> px = renderer->read_pixels(kW, kH);
-        loop->present();
-        return px;
-    }
+    void frames(int n) { app.frames(n); }
+    std::vector<std::uint8_t> shot(const char* what) { return app.shot(what); }
     // Pixels near a colour within rows [y0, y1) counted from the top.
     static int count_near(const std::vector<std::uint8_t>& px, int r, int g, int b, int y0 = 0, int y1 = kH) {
         int n = 0;
@@ -94,14 +69,8 @@ protected:
         return n;
     }
     void push_button(Uint32 type, float x, float y) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.windowID = window.window_id();
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = static_cast<int>(x);
-        e.button.y = kH - 1 - static_cast<int>(y);
+        const SDL_Event e =
+            test::left_button_event(app.window.window_id(), type, static_cast<int>(x), kH - 1 - static_cast<int>(y));
         ASSERT_EQ(test::OwnEventsOnly::push(e), 1) << SDL_GetError();
     }
     void click_close() {
@@ -129,10 +98,8 @@ protected:
 
     std::filesystem::path settings;
     test::OwnEventsOnly own_events;
-    platform_sdl::SdlWindow window;
-    std::unique_ptr<gfx::GlRenderer> renderer;
-    std::unique_ptr<GameInstance> game;
-    std::unique_ptr<PlayLoop> loop;
+    test::WindowGame app;
+    GameInstance* game = nullptr;  // app's
 };
 
 // The banner's gold edge (its bottom line) and the full-screen ad's back.

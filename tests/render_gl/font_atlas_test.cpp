@@ -7,35 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "font_suite.hpp"
 #include "support/case_name.hpp"
 
 namespace ga::gfx {
 namespace {
 
-class FontAtlasTest : public ::testing::Test {
+class FontAtlasTest : public test::FontSuite {
 protected:
-    static void SetUpTestSuite() {
-        font_ = new FontAtlas;
-        std::string error;
-        ASSERT_TRUE(font_->load(kDefaultFontPath, error)) << error;
-    }
-    static void TearDownTestSuite() {
-        delete font_;
-        font_ = nullptr;
-    }
-    static const FontAtlas& font() { return *font_; }
-
     static std::vector<GlyphQuad> layout(std::string_view text, float size, int align) {
         std::vector<GlyphQuad> quads;
         font().layout(text, size, align, quads);
         return quads;
     }
-
-private:
-    static FontAtlas* font_;
 };
-
-FontAtlas* FontAtlasTest::font_ = nullptr;
 
 TEST(FontAtlasLoad, MissingFileNamesThePath) {
     FontAtlas font;

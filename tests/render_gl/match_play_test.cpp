@@ -6,23 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "app/game_instance.hpp"
-#include "app/play_loop.hpp"
 #include "display_env.hpp"
 #include "engine/headless/null_renderer.hpp"
-#include "engine/render_gl/renderer.hpp"
 #include "game/match/instantiate_player.hpp"
 #include "own_events.hpp"
 #include "platform/camera.hpp"
 #include "platform/rendering.hpp"
 #include "platform/scenes.hpp"
 #include "png_image.hpp"
+#include "support/window_game.hpp"
 
 namespace ga {
 namespace {
@@ -75,63 +72,33 @@ const Object* tool_of(const Object& character) {
 class MatchPlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GA_OPEN_TEST_WINDOW(window, kW, kH);
-        own_events.emplace();
-        std::string error;
-        renderer = std::make_unique<gfx::GlRenderer>();
-        ASSERT_TRUE(renderer->init(error)) << error;
         GameOptions options;
         options.temporary_data = true;
         options.seed = 1;
-        options.screen = {kW, kH};
-        game = GameInstance::create(options, error);
-        ASSERT_NE(game, nullptr) << error;
-        loop = std::make_unique<PlayLoop>(*game, window, *renderer);
-        loop->set_pause_on_focus_loss(false);
-        SDL_WarpMouseGlobal(kW - 1, kH - 1);
+        app.open(kW, kH, options);
+        if (IsSkipped() || HasFatalFailure()) return;
+        own_events.emplace();
     }
     void TearDown() override {
-        loop.reset();
-        renderer.reset();
-        game.reset();
+        app.close();
         own_events.reset();
-        window.close();
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            loop->step(1.0f / 60.0f);
-            loop->present();
-        }
-    }
+    void frames(int n) { app.frames(n); }
     void push_mouse(Uint32 type, int x, int y_from_bottom) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.windowID = window.window_id();
-            e.motion.state = SDL_BUTTON_LMASK;
-            e.motion.x = x;
-            e.motion.y = kH - 1 - y_from_bottom;
-        } else {
-            e.button.windowID = window.window_id();
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x;
-            e.button.y = kH - 1 - y_from_bottom;
-        }
+        const Uint32 id = app.window.window_id();
+        const int y = kH - 1 - y_from_bottom;
+        const SDL_Event e =
+            type == SDL_MOUSEMOTION ? test::left_drag_event(id, x, y) : test::left_button_event(id, type, x, y);
         ASSERT_EQ(test::OwnEventsOnly::push(e), 1) << SDL_GetError();
     }
 
-    platform_sdl::SdlWindow window;
+    test::WindowGame app;
     std::optional<test::OwnEventsOnly> own_events;
-    std::unique_ptr<gfx::GlRenderer> renderer;
-    std::unique_ptr<GameInstance> game;
-    std::unique_ptr<PlayLoop> loop;
 };
 
 TEST_F(MatchPlayTest, SteeredMatchShowsTheArenaAndEveryCharacterInViewWithItsTool) {
-    Engine& engine = game->engine();
-    game->start(SceneManager::kMatchScene);  // through the menu, which writes the store's defaults
+    Engine& engine = app.game->engine();
+    app.game->start(SceneManager::kMatchScene);  // through the menu, which writes the store's defaults
     frames(30);
     // Hold the mouse right of the character, then up and left of it, as a
     // finger steering it would.
@@ -141,11 +108,11 @@ TEST_F(MatchPlayTest, SteeredMatchShowsTheArenaAndEveryCharacterInViewWithItsToo
     frames(150);
     push_mouse(SDL_MOUSEBUTTONUP, 450, 520);
     frames(30);
-    loop->step(1.0f / 60.0f);
+    app.loop->step(1.0f / 60.0f);
 
     std::string error;
-    ASSERT_TRUE(loop->save_screenshot(test::frame_path("match_play"), error)) << error;
-    Frame f{renderer->read_pixels(kW, kH)};
+    ASSERT_TRUE(app.loop->save_screenshot(test::frame_path("match_play"), error)) << error;
+    Frame f{app.renderer->read_pixels(kW, kH)};
 
     Scene& scene = *engine.active_scene();
     ASSERT_EQ(scene.name(), SceneManager::kMatchScene);
@@ -233,11 +200,11 @@ TEST_F(MatchPlayTest, SteeredMatchShowsTheArenaAndEveryCharacterInViewWithItsToo
     EXPECT_GE(spots, 3) << "the characters spread over the arena";
 
     // The draw calls stay few, and the headless renderer counts them alike.
-    EXPECT_LT(renderer->last_draw_calls(), 100);
+    EXPECT_LT(app.renderer->last_draw_calls(), 100);
     headless::NullRenderer null;
     ASSERT_TRUE(null.init(gfx::kDefaultFontPath, error)) << error;
-    null.draw(loop->last_draw_list(), kH);
-    EXPECT_EQ(null.last_draw_calls(), renderer->last_draw_calls());
+    null.draw(app.loop->last_draw_list(), kH);
+    EXPECT_EQ(null.last_draw_calls(), app.renderer->last_draw_calls());
 }
 
 }  // namespace

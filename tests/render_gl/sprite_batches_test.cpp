@@ -5,23 +5,13 @@
 #include <algorithm>
 
 #include "engine/render_gl/camera_maths.hpp"
+#include "font_suite.hpp"
 
 namespace ga::gfx {
 namespace {
 
-class SpriteBatchesTest : public ::testing::Test {
+class SpriteBatchesTest : public test::FontSuite {
 protected:
-    static void SetUpTestSuite() {
-        font_ = new FontAtlas;
-        std::string error;
-        ASSERT_TRUE(font_->load(kDefaultFontPath, error)) << error;
-    }
-    static void TearDownTestSuite() {
-        delete font_;
-        font_ = nullptr;
-    }
-    static const FontAtlas& font() { return *font_; }
-
     static UiQuad quad(float x, float y, float w, float h, int texture = -1) {
         UiQuad q;
         q.x = x;
@@ -40,12 +30,7 @@ protected:
 
     DrawList list;
     SpriteBatches out;
-
-private:
-    static FontAtlas* font_;
 };
-
-FontAtlas* SpriteBatchesTest::font_ = nullptr;
 
 // Quads are told apart from glyphs by where they are: glyphs sit near the
 // text anchor (0, 0), the test quads far from it.

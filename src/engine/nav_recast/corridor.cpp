@@ -32,6 +32,33 @@ float flat_height_of(const dtMeshTile& tile, const dtPoly& poly, std::size_t ind
     return h;
 }
 
+// Detour's surface move looks first at the polygon it starts on, and when the
+// target lies inside that polygon (seen from above: Detour's even-odd test,
+// the same sums) it ends there at once: at the target itself, having visited
+// that polygon alone, which leaves a corridor's path as it was. Most moves of
+// a frame stay inside one polygon; this answers them without the search's
+// set-up. False sends the move through Detour. The refs asked about are the
+// corridor's own, from the mesh it was made on.
+bool ends_inside(const dtNavMesh& mesh, dtPolyRef ref, const float* from, const float* to) {
+    if (ref == 0 || !dtVisfinite(from) || !dtVisfinite(to)) return false;
+    unsigned int salt = 0, t = 0, p = 0;
+    mesh.decodePolyId(ref, salt, t, p);
+    if (t >= static_cast<unsigned int>(mesh.getMaxTiles())) return false;
+    const dtMeshTile* tile = mesh.getTile(static_cast<int>(t));
+    if (tile == nullptr || tile->header == nullptr || p >= static_cast<unsigned int>(tile->header->polyCount))
+        return false;
+    const dtPoly& poly = tile->polys[p];
+    bool inside = false;
+    for (int i = 0, j = poly.vertCount - 1; i < poly.vertCount; j = i++) {
+        const float* vi = &tile->verts[poly.verts[i] * 3];
+        const float* vj = &tile->verts[poly.verts[j] * 3];
+        if (((vi[2] > to[2]) != (vj[2] > to[2])) &&
+            (to[0] < (vj[0] - vi[0]) * (to[2] - vi[2]) / (vj[2] - vi[2]) + vi[0]))
+            inside = !inside;
+    }
+    return inside;
+}
+
 }  // namespace
 
 void FlatFloors::build(const dtNavMesh& mesh) {
@@ -70,13 +97,17 @@ void Corridor::set_path(const float* target, const dtPolyRef* path, int count) {
 bool Corridor::move_position(const float* npos, dtNavMeshQuery& query, const dtQueryFilter& filter,
                              const FlatFloors& flat) {
     float result[3];
-    dtPolyRef visited[kMaxVisited];
-    int visited_count = 0;
-    if (dtStatusFailed(
-            query.moveAlongSurface(path_[0], pos_, npos, &filter, result, visited, &visited_count, kMaxVisited))) {
-        return false;
+    if (ends_inside(*query.getAttachedNavMesh(), path_[0], pos_, npos)) {
+        dtVcopy(result, npos);
+    } else {
+        dtPolyRef visited[kMaxVisited];
+        int visited_count = 0;
+        if (dtStatusFailed(
+                query.moveAlongSurface(path_[0], pos_, npos, &filter, result, visited, &visited_count, kMaxVisited))) {
+            return false;
+        }
+        count_ = dtMergeCorridorStartMoved(path_.data(), count_, kMaxPath, visited, visited_count);
     }
-    count_ = dtMergeCorridorStartMoved(path_.data(), count_, kMaxPath, visited, visited_count);
     // Onto the surface of the polygon it now stands on (kept as it was where
     // the detail mesh has no height there).
     float h = pos_[1];
@@ -87,11 +118,16 @@ bool Corridor::move_position(const float* npos, dtNavMeshQuery& query, const dtQ
 }
 
 bool Corridor::move_target(const float* npos, dtNavMeshQuery& query, const dtQueryFilter& filter) {
+    const dtPolyRef end = path_[static_cast<std::size_t>(count_ - 1)];
+    if (ends_inside(*query.getAttachedNavMesh(), end, target_, npos)) {
+        dtVcopy(target_, npos);
+        return true;
+    }
     float result[3];
     dtPolyRef visited[kMaxVisited];
     int visited_count = 0;
-    if (dtStatusFailed(query.moveAlongSurface(path_[static_cast<std::size_t>(count_ - 1)], target_, npos, &filter,
-                                              result, visited, &visited_count, kMaxVisited))) {
+    if (dtStatusFailed(
+            query.moveAlongSurface(end, target_, npos, &filter, result, visited, &visited_count, kMaxVisited))) {
         return false;
     }
     count_ = dtMergeCorridorEndMoved(path_.data(), count_, kMaxPath, visited, visited_count);

@@ -30,11 +30,13 @@ Vec3 to_light(const Vec3& light_direction) {
     return -d;
 }
 
+#ifdef __EMSCRIPTEN__
 std::vector<std::uint8_t> white_with_alpha(std::span<const std::uint8_t> coverage) {
     std::vector<std::uint8_t> rgba(coverage.size() * 4, 255);
     for (std::size_t i = 0; i < coverage.size(); ++i) rgba[i * 4 + 3] = coverage[i];
     return rgba;
 }
+#endif
 
 // UI pixels (origin bottom left) to clip space.
 Mat4 ui_projection(int w, int h) {
@@ -83,29 +85,45 @@ bool GlRenderer::init(std::string& error) {
 
     create_sprite_pipeline();
 
-    // The atlas is white with coverage in alpha, so text and sprites share
-    // one shader. Expanded here rather than swizzled from one channel:
-    // WebGL 2 has no texture swizzles.
+    // Text and sprites share one shader: the atlas samples as white with
+    // coverage in alpha. On desktop GL one channel goes up and a swizzle
+    // makes it so; WebGL 2 has no texture swizzles, so there the levels are
+    // expanded to white RGBA here.
     glGenTextures(1, &font_texture_);
     glBindTexture(GL_TEXTURE_2D, font_texture_);
     // Glyphs are packed 4 texels apart, so two mip levels down they still
     // do not bleed into each other. The levels are made here, not by GL
-    // (see coverage_mips.hpp).
+    // (see coverage_mips.hpp). The level count and filters are set before
+    // the first upload: Mesa sizes the texture's storage for the levels the
+    // filters can reach, and a level it did not plan for means copying
+    // level 0 again.
     constexpr int kFontMipLevels = 2;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kFontMipLevels);
+    set_sampling(true);
+#ifndef __EMSCRIPTEN__
+    const GLint white_with_coverage[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, white_with_coverage);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+#endif
     {
         int w = font_.atlas_width(), h = font_.atlas_height();
         std::vector<std::uint8_t> level = font_.coverage();
         for (int l = 0; l <= kFontMipLevels; ++l) {
+#ifdef __EMSCRIPTEN__
             const std::vector<std::uint8_t> white = white_with_alpha(level);
             glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+#else
+            glTexImage2D(GL_TEXTURE_2D, l, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, level.data());
+#endif
             if (l == kFontMipLevels) break;
             level = halve_coverage(level, w, h);
             w = std::max(1, w / 2);
             h = std::max(1, h / 2);
         }
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kFontMipLevels);
-    set_sampling(true);
+#ifndef __EMSCRIPTEN__
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+#endif
     glBindTexture(GL_TEXTURE_2D, 0);
 
     const GLenum gl_error = glGetError();
@@ -225,10 +243,12 @@ int GlRenderer::upload_texture(int w, int h, std::span<const std::uint8_t> rgba)
     GLuint tex = 0;
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
+    // Filters first: with GL's default mipmapped one, Mesa would make room
+    // for a whole mip chain the picture never gets.
+    set_sampling(false);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    set_sampling(false);
     glBindTexture(GL_TEXTURE_2D, 0);
     textures_.push_back(tex);
     return static_cast<int>(textures_.size() - 1);

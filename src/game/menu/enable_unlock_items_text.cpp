@@ -113,15 +113,26 @@ void EnableUnlockItemsText::match_frame() {
     if (__coinsTotalPlayers.size() > 0) {
         // Balance plus the stars won so far, held at the 32-bit limit.
         const std::int32_t total = star_sum(prefs.get_int(keys::kCoinsTotal), 1, __coinsTotalPlayers[0]);
+        // The flag is read where an entry needs it; what was read holds until
+        // the next write below (nothing else runs in between), so one read
+        // serves the entries up to there.
+        bool flag_read = false;
+        bool flag_on = false;
+        auto flag_is_on = [&] {
+            if (!flag_read) flag_on = prefs.get_int(keys::kEnableNewImage) == 1;
+            flag_read = true;
+            return flag_on;
+        };
         for (std::size_t i = 1; i <= kLastItem; ++i) {
             const bool character =
                 reaches(total, _requiredStarsPlayer, i) && ownership_at(__activePrefabPlayers, i) == 0;
             const bool arena = reaches(total, _requiredStarsArena, i) && ownership_at(__activePrefabArenas, i) == 0;
-            const bool tool = reaches(total, _requiredStarsTool, i) && ownership_at(__activePrefabTools, i) == 0 &&
-                              prefs.get_int(keys::kEnableNewImage) == 1;
+            const bool tool =
+                reaches(total, _requiredStarsTool, i) && ownership_at(__activePrefabTools, i) == 0 && flag_is_on();
             if (character || arena || tool) {
                 show(_newImage, true);
                 prefs.set_int(keys::kEnableNewImage, 1);
+                flag_read = false;
             }
         }
     }
