@@ -59,6 +59,13 @@ public:
     // Size in points (drawable pixels may be more on high-DPI screens). False
     // with `error` set when there is no display, no GL 3.3, or it is open already.
     bool open(const std::string& title, int width, int height, std::string& error);
+    // The first part of open(), alone: the display found and SDL's video
+    // started, no window yet. A start calls it before it starts any thread of
+    // its own: libX11 reads its locale and compose tables a character at a
+    // time, which costs twice as much once the process has a second thread.
+    // False with `error` set when there is no display; open() does it when
+    // nobody did.
+    bool open_display(std::string& error);
     void close();
     bool is_open() const { return window_ != nullptr; }
 
@@ -94,6 +101,7 @@ private:
     void* context_ = nullptr;  // SDL_GLContext
     bool text_input_ = false;
     bool vsync_ = false;
+    bool video_ = false;  // SDL's video started by open_display()
     std::optional<Orientation> orientation_override_;
     TouchTracker touches_;
 };
