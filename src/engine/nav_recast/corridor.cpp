@@ -1,8 +1,6 @@
 #include "engine/nav_recast/corridor.hpp"
 
 #include <DetourCommon.h>
-#include <DetourNavMesh.h>
-#include <DetourPathCorridor.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +14,7 @@ constexpr float kNearStart = 0.01f;
 // Polygons a single surface move may cross.
 constexpr int kMaxVisited = 16;
 
-float flat_height_of(const dtMeshTile& tile, const dtPoly& poly, std::size_t index) {
+float flat_height_of(const auto& tile, const dtPoly& poly, std::size_t index) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     if (poly.getType() != DT_POLYTYPE_GROUND || poly.vertCount == 0) return nan;
     const float h = tile.verts[poly.verts[0] * 3 + 1];
@@ -39,12 +37,12 @@ float flat_height_of(const dtMeshTile& tile, const dtPoly& poly, std::size_t ind
 // a frame stay inside one polygon; this answers them without the search's
 // set-up. False sends the move through Detour. The refs asked about are the
 // corridor's own, from the mesh it was made on.
-bool ends_inside(const dtNavMesh& mesh, dtPolyRef ref, const float* from, const float* to) {
+bool ends_inside(const NavMesh& mesh, dtPolyRef ref, const float* from, const float* to) {
     if (ref == 0 || !dtVisfinite(from) || !dtVisfinite(to)) return false;
     unsigned int salt = 0, t = 0, p = 0;
     mesh.decodePolyId(ref, salt, t, p);
     if (t >= static_cast<unsigned int>(mesh.getMaxTiles())) return false;
-    const dtMeshTile* tile = mesh.getTile(static_cast<int>(t));
+    const auto* tile = mesh.getTile(static_cast<int>(t));
     if (tile == nullptr || tile->header == nullptr || p >= static_cast<unsigned int>(tile->header->polyCount))
         return false;
     const dtPoly& poly = tile->polys[p];
@@ -61,10 +59,56 @@ bool ends_inside(const dtNavMesh& mesh, dtPolyRef ref, const float* from, const 
 
 }  // namespace
 
-void FlatFloors::build(const dtNavMesh& mesh) {
+// Detour's dtMergeCorridorStartMoved and dtMergeCorridorEndMoved, step for
+// step (the web build has Detour's headers but not its compiled corridor
+// code). The furthest polygon the path and the visited list share is found
+// with the visited list scanned from its end, keeping the earliest match.
+int merge_start_moved(dtPolyRef* path, int npath, int max_path, const dtPolyRef* visited, int nvisited) {
+    int furthest_path = -1;
+    int furthest_visited = -1;
+    for (int i = npath - 1; i >= 0 && furthest_path < 0; --i) {
+        for (int j = nvisited - 1; j >= 0; --j) {
+            if (path[i] == visited[j]) {
+                furthest_path = i;
+                furthest_visited = j;
+            }
+        }
+    }
+    if (furthest_path < 0) return npath;
+    // The visited polygons, last first, then the path beyond the shared one.
+    const int req = nvisited - furthest_visited;
+    const int orig = std::min(furthest_path + 1, npath);
+    int size = std::max(0, npath - orig);
+    if (req + size > max_path) size = max_path - req;
+    if (size > 0) std::memmove(path + req, path + orig, sizeof(dtPolyRef) * static_cast<std::size_t>(size));
+    for (int i = 0; i < req; ++i) path[i] = visited[(nvisited - 1) - i];
+    return req + size;
+}
+
+int merge_end_moved(dtPolyRef* path, int npath, int max_path, const dtPolyRef* visited, int nvisited) {
+    int furthest_path = -1;
+    int furthest_visited = -1;
+    for (int i = 0; i < npath && furthest_path < 0; ++i) {
+        for (int j = nvisited - 1; j >= 0; --j) {
+            if (path[i] == visited[j]) {
+                furthest_path = i;
+                furthest_visited = j;
+            }
+        }
+    }
+    if (furthest_path < 0) return npath;
+    // The path up to the shared polygon, then the rest of the visit.
+    const int ppos = furthest_path + 1;
+    const int vpos = furthest_visited + 1;
+    const int count = std::min(nvisited - vpos, max_path - ppos);
+    if (count > 0) std::memcpy(path + ppos, visited + vpos, sizeof(dtPolyRef) * static_cast<std::size_t>(count));
+    return ppos + count;
+}
+
+void FlatFloors::build(const NavMesh& mesh) {
     tiles_.assign(static_cast<std::size_t>(mesh.getMaxTiles()), {});
     for (int t = 0; t < mesh.getMaxTiles(); ++t) {
-        const dtMeshTile* tile = mesh.getTile(t);
+        const auto* tile = mesh.getTile(t);
         if (tile == nullptr || tile->header == nullptr) continue;
         std::vector<float>& heights = tiles_[static_cast<std::size_t>(t)];
         heights.resize(static_cast<std::size_t>(tile->header->polyCount));
@@ -72,7 +116,7 @@ void FlatFloors::build(const dtNavMesh& mesh) {
     }
 }
 
-bool FlatFloors::height(const dtNavMesh& mesh, dtPolyRef ref, float& h) const {
+bool FlatFloors::height(const NavMesh& mesh, dtPolyRef ref, float& h) const {
     unsigned int salt = 0, t = 0, p = 0;
     mesh.decodePolyId(ref, salt, t, p);
     if (t >= tiles_.size() || p >= tiles_[t].size() || std::isnan(tiles_[t][p])) return false;
@@ -94,8 +138,7 @@ void Corridor::set_path(const float* target, const dtPolyRef* path, int count) {
     count_ = count;
 }
 
-bool Corridor::move_position(const float* npos, dtNavMeshQuery& query, const dtQueryFilter& filter,
-                             const FlatFloors& flat) {
+bool Corridor::move_position(const float* npos, NavQuery& query, const NavFilter& filter, const FlatFloors& flat) {
     float result[3];
     if (ends_inside(*query.getAttachedNavMesh(), path_[0], pos_, npos)) {
         dtVcopy(result, npos);
@@ -106,7 +149,7 @@ bool Corridor::move_position(const float* npos, dtNavMeshQuery& query, const dtQ
                 query.moveAlongSurface(path_[0], pos_, npos, &filter, result, visited, &visited_count, kMaxVisited))) {
             return false;
         }
-        count_ = dtMergeCorridorStartMoved(path_.data(), count_, kMaxPath, visited, visited_count);
+        count_ = merge_start_moved(path_.data(), count_, kMaxPath, visited, visited_count);
     }
     // Onto the surface of the polygon it now stands on (kept as it was where
     // the detail mesh has no height there).
@@ -117,7 +160,7 @@ bool Corridor::move_position(const float* npos, dtNavMeshQuery& query, const dtQ
     return true;
 }
 
-bool Corridor::move_target(const float* npos, dtNavMeshQuery& query, const dtQueryFilter& filter) {
+bool Corridor::move_target(const float* npos, NavQuery& query, const NavFilter& filter) {
     const dtPolyRef end = path_[static_cast<std::size_t>(count_ - 1)];
     if (ends_inside(*query.getAttachedNavMesh(), end, target_, npos)) {
         dtVcopy(target_, npos);
@@ -130,13 +173,13 @@ bool Corridor::move_target(const float* npos, dtNavMeshQuery& query, const dtQue
             query.moveAlongSurface(end, target_, npos, &filter, result, visited, &visited_count, kMaxVisited))) {
         return false;
     }
-    count_ = dtMergeCorridorEndMoved(path_.data(), count_, kMaxPath, visited, visited_count);
+    count_ = merge_end_moved(path_.data(), count_, kMaxPath, visited, visited_count);
     dtVcopy(target_, result);
     return true;
 }
 
 int Corridor::find_corners(float* verts, unsigned char* flags, dtPolyRef* polys, int max_corners,
-                           const dtNavMeshQuery& query) const {
+                           const NavQuery& query) const {
     int n = 0;
     query.findStraightPath(pos_, target_, path_.data(), count_, verts, flags, polys, &n, max_corners);
     int skip = 0;

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include <DetourNavMeshQuery.h>
+#include "engine/nav_recast/nav_query.hpp"
 
 namespace ga::nav::detail {
 
@@ -15,13 +15,20 @@ namespace ga::nav::detail {
 // with that height: standing on one needs no look-up of the detail mesh.
 class FlatFloors {
 public:
-    void build(const dtNavMesh& mesh);
+    void build(const NavMesh& mesh);
     // The height of polygon `ref` if it is flat.
-    bool height(const dtNavMesh& mesh, dtPolyRef ref, float& h) const;
+    bool height(const NavMesh& mesh, dtPolyRef ref, float& h) const;
 
 private:
     std::vector<std::vector<float>> tiles_;  // by tile index, by polygon index; NaN: not flat
 };
+
+// A path after its start (or end) moved through `visited` (the polygons a
+// surface move crossed, in order): the polygons walked past are dropped and
+// those newly entered joined on, at most `max_path` in all. Returns the new
+// count; a visit sharing no polygon with the path leaves it as it was.
+int merge_start_moved(dtPolyRef* path, int npath, int max_path, const dtPolyRef* visited, int nvisited);
+int merge_end_moved(dtPolyRef* path, int npath, int max_path, const dtPolyRef* visited, int nvisited);
 
 class Corridor {
 public:
@@ -34,13 +41,13 @@ public:
     void set_path(const float* target, const dtPolyRef* path, int count);
     // Moves the position toward `npos` along the mesh surface (stopping at its
     // edge), the path following; false if the mesh refused the move.
-    bool move_position(const float* npos, dtNavMeshQuery& query, const dtQueryFilter& filter, const FlatFloors& flat);
+    bool move_position(const float* npos, NavQuery& query, const NavFilter& filter, const FlatFloors& flat);
     // Moves the target toward `npos` along the surface from where it was.
-    bool move_target(const float* npos, dtNavMeshQuery& query, const dtQueryFilter& filter);
+    bool move_target(const float* npos, NavQuery& query, const NavFilter& filter);
     // The straightened path ahead (at most `max_corners`), points within
     // 0.01 of the position left out.
     int find_corners(float* verts, unsigned char* flags, dtPolyRef* polys, int max_corners,
-                     const dtNavMeshQuery& query) const;
+                     const NavQuery& query) const;
 
     const float* pos() const { return pos_; }
     const float* target() const { return target_; }

@@ -93,7 +93,7 @@ void Crowd::request(int slot, dtPolyRef ref, const float* pos) {
     dtVcopy(w.target_pos, pos);
 }
 
-bool Crowd::slide_target(int slot, const float* pos, dtNavMeshQuery& query, const dtQueryFilter& filter) {
+bool Crowd::slide_target(int slot, const float* pos, NavQuery& query, const NavFilter& filter) {
     Walker& w = walkers_[static_cast<std::size_t>(slot)];
     if (!w.corridor.move_target(pos, query, filter)) return false;
     dtVcopy(w.target_pos, w.corridor.target());
@@ -120,7 +120,7 @@ void Crowd::stop(int slot) {
 // The whole path in one search, from the polygon the agent stands on. A
 // target it cannot reach gets the path to the reachable polygon nearest to
 // it, ending at that polygon's point nearest to the target.
-void Crowd::plan(Walker& w, dtNavMeshQuery& query, const dtQueryFilter& filter) {
+void Crowd::plan(Walker& w, NavQuery& query, const NavFilter& filter) {
     const dtPolyRef start = w.corridor.first();
     int count = 0;
     const dtStatus status =
@@ -187,7 +187,7 @@ void Crowd::find_neighbours(int index) {
 // did not go where it was steered (pushed, or stopped by the mesh edge):
 // otherwise it has been walking straight at the first corner, and the
 // straightened path from any point of that walk has the same corners.
-void Crowd::refresh_corners(Walker& w, const dtNavMeshQuery& query) {
+void Crowd::refresh_corners(Walker& w, const NavQuery& query) {
     if (!w.corners_stale && w.corner_count > 0 && (w.corner_flags[0] & DT_STRAIGHTPATH_END) == 0 &&
         dtVdist2DSqr(&w.corners[0], w.pos) <= dtSqr(kCornerReached)) {
         w.corners_stale = true;  // at a turn: what lies beyond it is found from here
@@ -242,7 +242,7 @@ void Crowd::separate() {
     }
 }
 
-void Crowd::update(float dt, dtNavMeshQuery& query, const dtQueryFilter& filter) {
+void Crowd::update(float dt, NavQuery& query, const NavFilter& filter) {
     active_count_ = 0;
     for (int slot = 0; slot < kMaxAgents; ++slot) {
         if (walkers_[static_cast<std::size_t>(slot)].active) active_[static_cast<std::size_t>(active_count_++)] = slot;

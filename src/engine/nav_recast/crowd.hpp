@@ -28,9 +28,8 @@
 
 #include <array>
 
-#include <DetourNavMeshQuery.h>
-
 #include "engine/nav_recast/corridor.hpp"
+#include "engine/nav_recast/nav_query.hpp"
 #include "engine/nav_recast/nav_types.hpp"
 
 namespace ga::nav::detail {
@@ -80,7 +79,7 @@ public:
     static constexpr int kMaxPath = Corridor::kMaxPath;
 
     // Learns the mesh's flat floors; the crowd then moves agents on `mesh` only.
-    void init(const dtNavMesh& mesh) { flat_.build(mesh); }
+    void init(const NavMesh& mesh) { flat_.build(mesh); }
 
     // Joins an agent at `pos` on polygon `ref`, standing, velocity zero.
     // Returns its slot, -1 when every slot is taken.
@@ -93,7 +92,7 @@ public:
     void request(int slot, dtPolyRef ref, const float* pos);
     // Moves the end of the walk under way within the polygon it already
     // ends on, keeping the corridor; false if the corridor refused.
-    bool slide_target(int slot, const float* pos, dtNavMeshQuery& query, const dtQueryFilter& filter);
+    bool slide_target(int slot, const float* pos, NavQuery& query, const NavFilter& filter);
     // Drops the destination and halts at once.
     void stop(int slot);
 
@@ -101,15 +100,15 @@ public:
 
     // Plans requested paths, steers, moves, separates and keeps every agent
     // on the mesh. dt > 0.
-    void update(float dt, dtNavMeshQuery& query, const dtQueryFilter& filter);
+    void update(float dt, NavQuery& query, const NavFilter& filter);
 
 private:
-    void plan(Walker& w, dtNavMeshQuery& query, const dtQueryFilter& filter);
+    void plan(Walker& w, NavQuery& query, const NavFilter& filter);
     Walker& walker_at(int index) {
         return walkers_[static_cast<std::size_t>(active_[static_cast<std::size_t>(index)])];
     }
     void find_neighbours(int index);
-    void refresh_corners(Walker& w, const dtNavMeshQuery& query);
+    void refresh_corners(Walker& w, const NavQuery& query);
     void separate();  // the agents of active_
 
     std::array<Walker, kMaxAgents> walkers_;

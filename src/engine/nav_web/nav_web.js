@@ -2,7 +2,8 @@
 // compiled to a wasm module of their own). Loaded with our module (--pre-js):
 // the package is loaded before main runs, and every navigation world of the
 // game is a handle into `worlds` here. The C++ side (nav_world_web.cpp) keeps
-// the agents' bookkeeping; this side runs Recast, Detour and the crowd.
+// the agents' bookkeeping and moves them (the native crowd's own code); this
+// side runs Recast and answers Detour's queries.
 //
 // Where the package comes from: Module.recastNavigation if the page hands it
 // over already loaded; in a page, the copies the build puts in
@@ -208,19 +209,24 @@ var gaNav = (function () {
     }
   }
 
-  // ---- a world: one navmesh, its query and its crowd -----------------------
+  // ---- a world: one navmesh and its query ---------------------------------
 
-  function Mesh(navMesh, query, crowd, tile) {
+  // Search nodes of the query: as the native world's (a whole path across the
+  // largest single-tile arena); fewer would end long paths early.
+  var kQueryNodes = 4096;
+
+  function Mesh(navMesh, query) {
     this.navMesh = navMesh;
     this.query = query;
-    this.crowd = crowd;
-    this.filter = crowd.getFilter(0);
+    this.filter = new M.dtQueryFilter();  // every area, each costing its length
     this.maskFilter = new M.dtQueryFilter();
     this.maskFilter.setExcludeFlags(0);
     var header = navMesh.getTile(0).get_header();
     this.bmin = [header.get_bmin(0), header.get_bmin(1), header.get_bmin(2)];
     this.bmax = [header.get_bmax(0), header.get_bmax(1), header.get_bmax(2)];
     this.walkableClimb = header.get_walkableClimb();
+    // A polygon ref of this mesh is salt << polyBits | polygon index (one tile).
+    this.polyBits = Math.log2(navMesh.encodePolyId(1, 0, 0));
     this.ref = new M.UnsignedIntRef();
     this.point = new M.Vec3();
     this.over = new M.BoolRef();
@@ -229,14 +235,30 @@ var gaNav = (function () {
     this.polys = new M.UnsignedIntArray();
     this.maxPolys = 256;
     this.polys.resize(this.maxPolys);
-    this.agentParams = new M.dtCrowdAgentParams();
-    this.visited = null;  // made on the first slide of a walk's end
+    // What the crowd's queries hand over, in the package's heap: two points,
+    // a path found, a path to straighten, the polygons a move visited, the
+    // corners of a straightened path.
+    this.points = M._webidl_malloc(24);
+    this.path = new M.UnsignedIntArray();
+    this.pathIn = new M.UnsignedIntArray();
+    this.visited = new M.UnsignedIntArray();
+    this.corners = new M.FloatArray();
+    this.cornerFlags = new M.UnsignedCharArray();
+    this.cornerRefs = new M.UnsignedIntArray();
+    this.maxCorners = 0;
+    this.q = M.getPointer(query);
+    this.f = M.getPointer(this.filter);
+    this.pointAt = M.getPointer(this.point);
+    this.overAt = M.getPointer(this.over);
+    this.heightAt = M.getPointer(this.height);
+    this.countAt = M.getPointer(this.count);
   }
   Mesh.prototype.destroy = function () {
-    var owned = [this.crowd, this.query, this.navMesh, this.maskFilter, this.ref, this.point, this.over,
-                 this.height, this.count, this.polys, this.agentParams];
-    if (this.visited) owned.push(this.visited);
+    var owned = [this.query, this.navMesh, this.filter, this.maskFilter, this.ref, this.point, this.over,
+                 this.height, this.count, this.polys, this.path, this.pathIn, this.visited, this.corners,
+                 this.cornerFlags, this.cornerRefs];
     for (var i = 0; i < owned.length; ++i) M.destroy(owned[i]);
+    M._webidl_free(this.points);
   };
 
   function loadTile(bytes) {
@@ -249,14 +271,100 @@ var gaNav = (function () {
       return 'bake: Detour could not load the navmesh tile';
     }
     var query = new M.NavMeshQuery();
-    var crowd = new M.dtCrowd();
-    if (R.statusFailed(query.init(navMesh, 512)) || !crowd.init(16, 1.0, navMesh.getNavMesh())) {
-      M.destroy(crowd);
+    if (R.statusFailed(query.init(navMesh, kQueryNodes))) {
       M.destroy(query);
       M.destroy(navMesh);
-      return 'bake: could not set up the navmesh query or the crowd';
+      return 'bake: could not set up the navmesh query';
     }
-    return new Mesh(navMesh, query, crowd);
+    return new Mesh(navMesh, query);
+  }
+
+  // ---- the crowd's queries (web_query.cpp) ---------------------------------
+  // Pointers are into our heap (HEAPF32 and friends); m.* into the package's.
+
+  function putPoints(m, a, b) {
+    var o = m.points >> 2, H = M.HEAPF32;
+    H[o] = HEAPF32[a >> 2]; H[o + 1] = HEAPF32[(a >> 2) + 1]; H[o + 2] = HEAPF32[(a >> 2) + 2];
+    if (b) { H[o + 3] = HEAPF32[b >> 2]; H[o + 4] = HEAPF32[(b >> 2) + 1]; H[o + 5] = HEAPF32[(b >> 2) + 2]; }
+  }
+  function takePoint(m, out) {
+    var o = m.pointAt >> 2, H = M.HEAPF32;
+    HEAPF32[out >> 2] = H[o]; HEAPF32[(out >> 2) + 1] = H[o + 1]; HEAPF32[(out >> 2) + 2] = H[o + 2];
+  }
+  // The refs an array of the package holds into ours; their count.
+  function takeRefs(array, out, max) {
+    var n = Math.min(array.get_size(), max), from = array.getDataPointer() >> 2, to = out >> 2, H = M.HEAPU32;
+    for (var i = 0; i < n; ++i) HEAPU32[to + i] = H[from + i];
+    return n;
+  }
+  function failedStatus(status) { return (status >>> 31) !== 0; }  // Detour's DT_FAILURE bit
+
+  function findPath(id, startRef, endRef, start, end, path, count, maxPath) {
+    var m = worlds[id].mesh;
+    putPoints(m, start, end);
+    var st = M._emscripten_bind_NavMeshQuery_findPath_7(m.q, startRef, endRef, m.points, m.points + 12, m.f,
+                                                        M.getPointer(m.path), maxPath);
+    HEAP32[count >> 2] = failedStatus(st) ? 0 : takeRefs(m.path, path, maxPath);
+    return st;
+  }
+
+  function findStraightPath(id, start, end, path, pathSize, corners, flags, refs, count, maxCorners, options) {
+    var m = worlds[id].mesh;
+    putPoints(m, start, end);
+    m.pathIn.resize(pathSize);
+    var to = m.pathIn.getDataPointer() >> 2, H = M.HEAPU32;
+    for (var i = 0; i < pathSize; ++i) H[to + i] = HEAPU32[(path >> 2) + i];
+    if (maxCorners > m.maxCorners) {
+      m.maxCorners = maxCorners;
+      m.corners.resize(3 * maxCorners);
+      m.cornerFlags.resize(maxCorners);
+      m.cornerRefs.resize(maxCorners);
+    }
+    var st = M._emscripten_bind_NavMeshQuery_findStraightPath_9(
+      m.q, m.points, m.points + 12, M.getPointer(m.pathIn), M.getPointer(m.corners), M.getPointer(m.cornerFlags),
+      M.getPointer(m.cornerRefs), m.countAt, maxCorners, options);
+    var n = failedStatus(st) ? 0 : Math.min(M.HEAP32[m.countAt >> 2], maxCorners);
+    var c = m.corners.getDataPointer() >> 2, F = M.HEAPF32;
+    for (var k = 0; k < 3 * n; ++k) HEAPF32[(corners >> 2) + k] = F[c + k];
+    var cf = m.cornerFlags.getDataPointer(), cr = m.cornerRefs.getDataPointer() >> 2;
+    for (var j = 0; j < n; ++j) {
+      if (flags) HEAPU8[flags + j] = M.HEAPU8[cf + j];
+      if (refs) HEAPU32[(refs >> 2) + j] = M.HEAPU32[cr + j];
+    }
+    HEAP32[count >> 2] = n;
+    return st;
+  }
+
+  function moveAlongSurface(id, startRef, start, end, result, visited, count, maxVisited) {
+    var m = worlds[id].mesh;
+    putPoints(m, start, end);
+    var st = M._emscripten_bind_NavMeshQuery_moveAlongSurface_7(m.q, startRef, m.points, m.points + 12, m.f,
+                                                                m.pointAt, M.getPointer(m.visited), maxVisited);
+    if (failedStatus(st)) {
+      HEAP32[count >> 2] = 0;
+      return st;
+    }
+    takePoint(m, result);
+    HEAP32[count >> 2] = takeRefs(m.visited, visited, maxVisited);
+    return st;
+  }
+
+  function closestPointOnPoly(id, ref, pos, closest, over) {
+    var m = worlds[id].mesh;
+    putPoints(m, pos, 0);
+    var st = M._emscripten_bind_NavMeshQuery_closestPointOnPoly_4(m.q, ref, m.points, m.pointAt, m.overAt);
+    if (failedStatus(st)) return st;
+    takePoint(m, closest);
+    if (over) HEAPU8[over] = M.HEAPU8[m.overAt];
+    return st;
+  }
+
+  function polyHeight(id, ref, pos, height) {
+    var m = worlds[id].mesh;
+    putPoints(m, pos, 0);
+    var st = M._emscripten_bind_NavMeshQuery_getPolyHeight_3(m.q, ref, m.points, m.heightAt);
+    if (!failedStatus(st)) HEAPF32[height >> 2] = M.HEAPF32[m.heightAt >> 2];
+    return st;
   }
 
   // Nearest polygon within a box; its ref and point into `out`.
@@ -338,88 +446,8 @@ var gaNav = (function () {
     }
   }
 
-  // What the engine reads of one crowd agent, into out[0..6]: position,
-  // velocity, target state.
-  function readAgent(m, index, out, at) {
-    var a = m.crowd.getAgent(index);
-    out[at] = a.get_npos(0); out[at + 1] = a.get_npos(1); out[at + 2] = a.get_npos(2);
-    out[at + 3] = a.get_vel(0); out[at + 4] = a.get_vel(1); out[at + 5] = a.get_vel(2);
-    out[at + 6] = a.get_targetState();
-  }
-
-  // dtCrowdAgent begins `bool active; unsigned char state; bool partial;`
-  // then its dtPathCorridor {float pos[3], target[3]; dtPolyRef* path; int
-  // npath; ...}: the fields the bindings leave out are read in place.
-  var kPartial = 2, kCorridorTarget = 16, kCorridorPath = 28, kCorridorCount = 32;
-  function agentAddress(m, index) { return M.getPointer(m.crowd.getAgent(index)); }
-  function partial(m, index) { return M.HEAPU8[agentAddress(m, index) + kPartial] !== 0; }
-  function corridorLastPoly(m, index) {
-    var at = agentAddress(m, index);
-    var n = M.HEAP32[(at + kCorridorCount) >> 2];
-    if (n <= 0) return 0;
-    var path = M.HEAPU32[(at + kCorridorPath) >> 2];
-    return M.HEAPU32[(path >> 2) + n - 1];
-  }
-
-  var kCorridorMaxPath = 36;
-  var kMaxVisited = 16;
-
-  // A walk whose end only slides within the polygon its path already ends
-  // on keeps its path: the corridor's end moves along the surface to the new
-  // point (as Detour's moveTargetPosition does, which the bindings leave out).
-  // False when the walk is not such a one or the move fails.
-  function slideTarget(m, index, ref, at) {
-    var a = m.crowd.getAgent(index);
-    if (a.get_targetState() !== R.Detour.DT_CROWDAGENT_TARGET_VALID || a.get_targetReplan() || partial(m, index) ||
-        a.get_targetRef() !== ref || corridorLastPoly(m, index) !== ref)
-      return false;
-    var base = agentAddress(m, index);
-    var npath = M.HEAP32[(base + kCorridorCount) >> 2];
-    var maxPath = M.HEAP32[(base + kCorridorMaxPath) >> 2];
-    var path = M.HEAPU32[(base + kCorridorPath) >> 2] >> 2;
-    var t = (base + kCorridorTarget) >> 2;
-    var from = [M.HEAPF32[t], M.HEAPF32[t + 1], M.HEAPF32[t + 2]];
-    if (!m.visited) { m.visited = new M.UnsignedIntArray(); m.visited.resize(kMaxVisited); }
-    var st = m.query.moveAlongSurface(M.HEAPU32[path + npath - 1], from, at, m.filter, m.point, m.visited, kMaxVisited);
-    if (!R.statusSucceed(st)) return false;
-    // The path up to its furthest polygon the move visited, then the rest of the visit.
-    var nvisited = m.visited.get_size();
-    var furthestPath = -1, furthestVisited = -1;
-    for (var i = 0; i < npath && furthestPath < 0; ++i) {
-      for (var j = nvisited - 1; j >= 0; --j) {
-        if (M.HEAPU32[path + i] === m.visited.get(j)) { furthestPath = i; furthestVisited = j; }
-      }
-    }
-    if (furthestPath >= 0) {
-      var ppos = furthestPath + 1, vpos = furthestVisited + 1;
-      var count = Math.min(nvisited - vpos, maxPath - ppos);
-      for (var k = 0; k < count; ++k) M.HEAPU32[path + ppos + k] = m.visited.get(vpos + k);
-      M.HEAP32[(base + kCorridorCount) >> 2] = ppos + count;
-    }
-    var x = m.point.x, y = m.point.y, z = m.point.z;
-    M.HEAPF32[t] = x; M.HEAPF32[t + 1] = y; M.HEAPF32[t + 2] = z;
-    var e = m.crowd.getEditableAgent(index);
-    e.set_targetPos(0, M.HEAPF32[t]); e.set_targetPos(1, M.HEAPF32[t + 1]); e.set_targetPos(2, M.HEAPF32[t + 2]);
-    return true;
-  }
-
-  // The fields read in place must be where they are expected: checked on
-  // the first agent a crowd adds.
-  var layoutChecked = false;
-  function checkLayout(m, index) {
-    if (layoutChecked) return;
-    var a = m.crowd.getAgent(index), base = agentAddress(m, index);
-    var ok = M.HEAPU8[base] === 1 && M.HEAPU8[base + 1] === a.get_state() &&
-             M.HEAPF32[(base + 4) >> 2] === a.get_npos(0) && M.HEAPF32[(base + 12) >> 2] === a.get_npos(2) &&
-             M.HEAP32[(base + kCorridorCount) >> 2] === 1;
-    if (!ok) abort('navigation: this @recast-navigation lays out its crowd agents differently');
-    layoutChecked = true;
-  }
-
   return {
     load: load,
-    slideTarget: slideTarget,
-    checkLayout: checkLayout,
     makeWorld: function () { var id = nextWorld++; worlds[id] = {mesh: null, next: null}; return id; },
     dropWorld: function (id) {
       var w = worlds[id];
@@ -430,14 +458,15 @@ var gaNav = (function () {
     },
     bakeTile: bakeTile,
     Plan: Plan,
-    // Loads a tile as the world's next mesh (the current one stays until commit).
+    // Loads a tile as the world's next mesh (the current one stays until
+    // commit); its polygon index bits, or the reason it could not.
     loadNext: function (id, bytes) {
       var w = worlds[id];
       var made = loadTile(bytes);
       if (typeof made === 'string') return made;
       if (w.next) w.next.destroy();
       w.next = made;
-      return '';
+      return made.polyBits;
     },
     commit: function (id) {
       var w = worlds[id];
@@ -449,12 +478,11 @@ var gaNav = (function () {
     nearestPoly: nearestPoly,
     onVerticalLine: onVerticalLine,
     horizontallyNearest: horizontallyNearest,
-    readAgent: readAgent,
-    partial: partial,
-    corridorLastPoly: corridorLastPoly,
-    kCorridorTarget: kCorridorTarget,
-    agentAddress: agentAddress,
-    M: function () { return M; },
+    findPath: findPath,
+    findStraightPath: findStraightPath,
+    moveAlongSurface: moveAlongSurface,
+    closestPointOnPoly: closestPointOnPoly,
+    polyHeight: polyHeight,
   };
 })();
 
