@@ -302,12 +302,13 @@ var gaNav = (function () {
   }
 
   function findNearestPoly(id, center, half, include, exclude, ref, point) {
-    var m = meshes[id];
+    var m = meshes[id], refAt = M.getPointer(m.ref);
     putPoints(m, center, half);
+    M.HEAPU32[refAt >> 2] = 0;  // a failed search leaves it as it was
     var st = M._emscripten_bind_NavMeshQuery_findNearestPoly_6(m.q, m.points, m.points + 12,
-                                                               M.getPointer(filterFor(m, include, exclude)),
-                                                               M.getPointer(m.ref), m.pointAt, m.overAt);
-    var found = M.HEAPU32[M.getPointer(m.ref) >> 2];
+                                                               M.getPointer(filterFor(m, include, exclude)), refAt,
+                                                               m.pointAt, m.overAt);
+    var found = M.HEAPU32[refAt >> 2];
     HEAPU32[ref >> 2] = found;
     if (found) takePoint(m, point);
     return st;
