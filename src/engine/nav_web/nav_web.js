@@ -384,14 +384,25 @@ var gaNav = (function () {
     return st;
   }
 
+  // Points given as arrays into the package's scratch (as floats, the way
+  // the bindings would pass them).
+  function putArrays(m, a, b) {
+    var o = m.points >> 2, H = M.HEAPF32;
+    H[o] = a[0]; H[o + 1] = a[1]; H[o + 2] = a[2];
+    if (b) { H[o + 3] = b[0]; H[o + 4] = b[1]; H[o + 5] = b[2]; }
+  }
+
   // Polygons in a box, every one of them (the buffer grows until it holds all).
   function queryPolys(m, centre, half, filter) {
+    var fp = M.getPointer(filter);
     for (;;) {
-      m.query.queryPolygons(centre, half, filter, m.polys, m.count, m.maxPolys);
-      var n = m.count.value;
+      putArrays(m, centre, half);
+      M._emscripten_bind_NavMeshQuery_queryPolygons_6(m.q, m.points, m.points + 12, fp, M.getPointer(m.polys),
+                                                      m.countAt, m.maxPolys);
+      var n = M.HEAP32[m.countAt >> 2];
       if (n < m.maxPolys) {
-        var refs = new Array(n);
-        for (var i = 0; i < n; ++i) refs[i] = m.polys.get_data(i);
+        var refs = new Array(n), d = m.polys.getDataPointer() >> 2, H = M.HEAPU32;
+        for (var i = 0; i < n; ++i) refs[i] = H[d + i];
         return refs;
       }
       m.maxPolys *= 4;
@@ -406,10 +417,11 @@ var gaNav = (function () {
     var centre = [p[0], 0.5 * (m.bmin[1] + m.bmax[1]), p[2]];
     var half = [1e-3, 0.5 * (m.bmax[1] - m.bmin[1]) + 1.0, 1e-3];
     var refs = queryPolys(m, centre, half, filter);
+    putArrays(m, p);
     var below = 0, belowY = 0, above = 0, aboveY = 0;
     for (var i = 0; i < refs.length; ++i) {
-      if (R.statusFailed(m.query.getPolyHeight(refs[i], p, m.height))) continue;
-      var h = Math.fround(m.height.value);
+      if (failedStatus(M._emscripten_bind_NavMeshQuery_getPolyHeight_3(m.q, refs[i], m.points, m.heightAt))) continue;
+      var h = M.HEAPF32[m.heightAt >> 2];
       if (Math.fround(h - p[1]) <= m.walkableClimb) {
         if (!below || h > belowY) { below = refs[i]; belowY = h; }
       } else if (!above || h < aboveY) {
@@ -432,10 +444,13 @@ var gaNav = (function () {
     var r = f(outside + 1.0);
     function search(halfXZ) {
       var refs = queryPolys(m, [p[0], midY, p[2]], [halfXZ, halfY, halfXZ], filter);
-      var best = null;
+      putArrays(m, p);
+      var best = null, at = m.pointAt >> 2;
       for (var i = 0; i < refs.length; ++i) {
-        if (R.statusFailed(m.query.closestPointOnPoly(refs[i], p, m.point, m.over))) continue;
-        var cx = f(m.point.x), cy = f(m.point.y), cz = f(m.point.z);
+        if (failedStatus(M._emscripten_bind_NavMeshQuery_closestPointOnPoly_4(m.q, refs[i], m.points, m.pointAt,
+                                                                               m.overAt)))
+          continue;
+        var cx = M.HEAPF32[at], cy = M.HEAPF32[at + 1], cz = M.HEAPF32[at + 2];
         var dx = f(cx - p[0]), dz = f(cz - p[2]);
         var flat = f(f(dx * dx) + f(dz * dz));
         var rise = Math.abs(f(cy - p[1]));
