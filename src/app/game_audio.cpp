@@ -1,15 +1,16 @@
 #include "app/game_audio.hpp"
 
-#include "engine/audio_openal/make_device.hpp"
+#include "engine/audio_openal/null_device.hpp"
 #include "engine/audio_openal/synthesis_gate.hpp"
 #include "engine/core/assets.hpp"
 
 namespace ga {
 
-GameAudio open_game_audio(AudioMode mode, const std::filesystem::path& clips_dir, Log& log) {
+GameAudio open_game_audio(AudioMode mode, const std::filesystem::path& clips_dir, Log& log,
+                          audio::OutputOpener open_output) {
     GameAudio out;
-    std::unique_ptr<audio::Device> device =
-        audio::make_device(mode == AudioMode::output ? audio::DeviceKind::output : audio::DeviceKind::silent, log);
+    std::unique_ptr<audio::Device> device = mode == AudioMode::output ? audio::open_output_or_silent(open_output, log)
+                                                                      : std::make_unique<audio::NullDevice>();
     if (device->kind() == audio::DeviceKind::silent) {
         out.clips = std::make_unique<audio::ClipLibrary>(clips_dir, log, audio::Synthesis::on_demand);
         out.device = std::move(device);

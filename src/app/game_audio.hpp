@@ -6,6 +6,7 @@
 
 #include "engine/audio_openal/clip_library.hpp"
 #include "engine/audio_openal/device.hpp"
+#include "engine/audio_openal/output_device.hpp"
 
 namespace ga {
 
@@ -22,12 +23,14 @@ struct GameAudio {
     std::unique_ptr<audio::Device> device;
 };
 
-// output: the sound card behind a SynthesisGate, the clips synthesised on a
-//         worker thread from the start (music first heard a moment later);
+// output: the sound card `open_output` opens, behind a SynthesisGate, the
+//         clips synthesised on a worker thread from the start (music first
+//         heard a moment later);
 // silent: the silent device alone, which needs clip lengths only, so
 //         nothing is ever synthesised. A sound card that cannot be opened
-//         gives the silent one, as if asked for.
-GameAudio open_game_audio(AudioMode mode, const std::filesystem::path& clips_dir, Log& log);
+//         (or no `open_output`) gives the silent one, as if asked for.
+GameAudio open_game_audio(AudioMode mode, const std::filesystem::path& clips_dir, Log& log,
+                          audio::OutputOpener open_output = nullptr);
 
 // Makes every clip of the library known to the assets by name and length.
 void register_clips(AssetLibrary& assets, const audio::ClipLibrary& clips);

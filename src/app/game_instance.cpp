@@ -109,7 +109,7 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
     // samples (for a real device) are synthesised in the background. After
     // the log has its file: a missing sound card or a broken clip file is a
     // line there too.
-    g->audio_ = open_game_audio(options.audio, assets->dir / "audio", g->log_);
+    g->audio_ = open_game_audio(options.audio, assets->dir / "audio", g->log_, options.sound_output);
     register_clips(g->assets_, *g->audio_.clips);
 
     const std::uint64_t seed =

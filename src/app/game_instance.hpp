@@ -39,6 +39,9 @@ struct GameOptions {
     std::filesystem::path store_trace;  // --store-trace: empty for none
     Vec2 screen{1280.0f, 720.0f};
     AudioMode audio = AudioMode::silent;
+    // How AudioMode::output opens the sound card: OpenAL's opener, linked
+    // in or from the window module. None: silent, with the one log line.
+    audio::OutputOpener sound_output = nullptr;
     std::optional<std::filesystem::path> ads_config;  // --ads-config; else assets/ads.json
     // A window's ad loads take wall time; headless runs time them by frames
     // and wait for the service's answers, so they repeat.

@@ -136,7 +136,7 @@ int run_play(const ga::CommandLine&) {
     return 2;
 }
 #else
-int run_play(const ga::CommandLine& cl) { return ga::play_in_window(cl); }
+int run_play(const ga::CommandLine& cl) { return ga::play_in_window(cl, &ga::load_window_module); }
 #endif
 
 }  // namespace

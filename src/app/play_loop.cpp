@@ -4,7 +4,7 @@
 
 namespace ga {
 
-PlayLoop::PlayLoop(GameInstance& game, platform_sdl::SdlWindow& window, gfx::GlRenderer& renderer)
+PlayLoop::PlayLoop(GameInstance& game, platform_sdl::GameWindow& window, gfx::FrameRenderer& renderer)
     : game_(game),
       window_(window),
       renderer_(renderer),

@@ -21,11 +21,11 @@
 #include "app/game_instance.hpp"
 #include "engine/render_gl/ad_overlay.hpp"
 #include "engine/render_gl/draw_list.hpp"
+#include "engine/render_gl/frame_renderer.hpp"
 #include "engine/render_gl/gl_texture_store.hpp"
-#include "engine/render_gl/renderer.hpp"
 #include "engine/render_gl/scene_gather.hpp"
+#include "engine/window_sdl/game_window.hpp"
 #include "engine/window_sdl/input_events.hpp"
-#include "engine/window_sdl/sdl_window.hpp"
 
 namespace ga {
 
@@ -37,7 +37,7 @@ struct PlayStep {
 
 class PlayLoop {
 public:
-    PlayLoop(GameInstance& game, platform_sdl::SdlWindow& window, gfx::GlRenderer& renderer);
+    PlayLoop(GameInstance& game, platform_sdl::GameWindow& window, gfx::FrameRenderer& renderer);
 
     // Polls the window and, unless paused, runs and draws one frame of `dt` seconds.
     PlayStep step(float dt);
@@ -54,8 +54,8 @@ public:
 
 private:
     GameInstance& game_;
-    platform_sdl::SdlWindow& window_;
-    gfx::GlRenderer& renderer_;
+    platform_sdl::GameWindow& window_;
+    gfx::FrameRenderer& renderer_;
     gfx::GlTextureStore textures_;
     gfx::SceneGatherer gatherer_;
     gfx::AdOverlay ads_;

@@ -14,8 +14,6 @@
 #include "app/play_clock.hpp"
 #include "app/play_loop.hpp"
 #include "app/play_screenshot.hpp"
-#include "engine/render_gl/renderer.hpp"
-#include "engine/window_sdl/sdl_window.hpp"
 #include "platform/scenes.hpp"
 
 namespace ga {
@@ -43,7 +41,7 @@ void save_timed_screenshot(PlayLoop& loop) {
 
 // frames > 0: quits once that many frames were shown (a timed start, a
 // demo); focus then does not pause it, as nobody is there to give it back.
-int play(PlayLoop& loop, platform_sdl::SdlWindow& window, std::int64_t frames) {
+int play(PlayLoop& loop, platform_sdl::GameWindow& window, std::int64_t frames) {
     using Clock = std::chrono::steady_clock;
     if (frames > 0) loop.set_pause_on_focus_loss(false);
     std::int64_t shown = 0;
@@ -83,7 +81,7 @@ int play_for_screenshot(PlayLoop& loop, const std::string& file, std::int64_t fr
 
 }  // namespace
 
-int play_in_window(const CommandLine& cl) {
+int play_in_window(const CommandLine& cl, WindowBackendsSource backends_source) {
     gfx::RendererOptions renderer_options;
     // Systems that keep DejaVu elsewhere name the font file themselves.
     if (const char* font = std::getenv("GRABARENA_FONT"); font && *font) renderer_options.font_path = font;
@@ -106,8 +104,8 @@ int play_in_window(const CommandLine& cl) {
     options.pictures = pictures::PictureDetail::painted;
 
     // Opening the window is most of a start, and it is the display's work:
-    // the assets, the pictures and the font are read meanwhile on another
-    // thread. None of that touches the store or the sound device.
+    // the assets, the pictures and the font (baked, with its mip levels)
+    // are made meanwhile on another thread. None of that touches the store or the sound device.
     struct Read {
         std::unique_ptr<GameAssets> assets;
         std::string error;
@@ -118,16 +116,24 @@ int play_in_window(const CommandLine& cl) {
         Read r;
         r.assets = read_game_assets(options, read_log, r.error);
         std::string font_error;  // the renderer reads the font again and reports it
-        r.font.load(renderer_options.font_path, font_error);
+        if (r.font.load(renderer_options.font_path, font_error)) r.font.make_mip_levels();
         return r;
     });
 
     // The window first: without a display the player's store is not touched.
-    platform_sdl::SdlWindow window;
+    std::string error;
+    const WindowBackends* backends = backends_source(error);
+    if (backends == nullptr) {
+        reading.wait();
+        std::fprintf(stderr, "grabarena: %s; without a window use grabarena script FILE or grabarena simulate\n",
+                     error.c_str());
+        return 1;
+    }
+    options.sound_output = backends->open_sound;
+    const std::unique_ptr<platform_sdl::GameWindow> window = backends->make_window();
     const int width = cl.size ? static_cast<int>(cl.size->x) : kDefaultWidth;
     const int height = cl.size ? static_cast<int>(cl.size->y) : kDefaultHeight;
-    std::string error;
-    const bool opened = window.open("Grab Arena", width, height, error);
+    const bool opened = window->open("Grab Arena", width, height, error);
     Read read = reading.get();
     if (!opened) {
         std::fprintf(stderr, "grabarena: %s; without a window use grabarena script FILE or grabarena simulate\n",
@@ -140,7 +146,7 @@ int play_in_window(const CommandLine& cl) {
     }
     renderer_options.font = std::move(read.font);
 
-    const platform_sdl::PixelSize drawable = window.drawable_size();
+    const platform_sdl::PixelSize drawable = window->drawable_size();
     options.screen = {static_cast<float>(drawable.width), static_cast<float>(drawable.height)};
     // The game is made (store, sound device, engine, asset checks) on the
     // other thread while this one sets up the renderer, which is the GL
@@ -154,7 +160,7 @@ int play_in_window(const CommandLine& cl) {
         m.game = GameInstance::create(options, m.error, std::move(read.assets));
         return m;
     });
-    auto renderer = std::make_unique<gfx::GlRenderer>(renderer_options);
+    std::unique_ptr<gfx::FrameRenderer> renderer = backends->make_renderer(std::move(renderer_options));
     std::string renderer_error;
     const bool renderer_ready = renderer->init(renderer_error);
     Made made = making.get();
@@ -178,13 +184,13 @@ int play_in_window(const CommandLine& cl) {
     game->start(scene);
     int code = 0;
     {
-        PlayLoop loop(*game, window, *renderer);
-        code =
-            cl.screenshot.empty() ? play(loop, window, cl.frames) : play_for_screenshot(loop, cl.screenshot, cl.frames);
+        PlayLoop loop(*game, *window, *renderer);
+        code = cl.screenshot.empty() ? play(loop, *window, cl.frames)
+                                     : play_for_screenshot(loop, cl.screenshot, cl.frames);
     }
     renderer.reset();  // its GL objects go before the context
     game.reset();
-    window.close();
+    window->close();
     return code;
 }
 

@@ -7,14 +7,23 @@
 // each (reproducible with --seed), writes the PNG and exits; --frames N alone
 // plays N frames in real time and quits after showing the last.
 //
-// Exit codes: 0 done; 1 no display, no font or no renderer; 2 bad scene name
-// or a screenshot that could not be written.
+// The window, the renderer and the sound card come from `backends`
+// (grabarena: load_window_module, called while the assets are read).
+//
+// Exit codes: 0 done; 1 no window module, no display, no font or no
+// renderer; 2 bad scene name or a screenshot that could not be written.
 #pragma once
 
+#include <string>
+
 #include "app/command_line.hpp"
+#include "app/window_backends.hpp"
 
 namespace ga {
 
-int play_in_window(const CommandLine& cl);
+// Null with one line in `error` when there are none.
+using WindowBackendsSource = const WindowBackends* (*)(std::string& error);
+
+int play_in_window(const CommandLine& cl, WindowBackendsSource backends);
 
 }  // namespace ga

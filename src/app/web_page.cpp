@@ -31,6 +31,7 @@
 #include "app/game_instance.hpp"
 #include "app/play_clock.hpp"
 #include "app/play_input.hpp"
+#include "engine/audio_openal/openal_device.hpp"
 #include "engine/core/ad_screen.hpp"
 #include "engine/core/dump.hpp"
 #include "engine/core/frame_probe.hpp"
@@ -290,6 +291,7 @@ bool start(Page& p) {
     options.assets_dir = kAssetsDir;
     options.data_dir = std::filesystem::path(kStoreDir);
     options.audio = AudioMode::output;
+    options.sound_output = &audio::OpenAlDevice::open_as_device;
     options.ad_timing = AdTiming::wall;
     options.pictures = pictures::PictureDetail::painted;
     options.screen = {static_cast<float>(p.canvas.size().width), static_cast<float>(p.canvas.size().height)};

@@ -41,10 +41,16 @@ std::vector<std::string> environment_with(const std::vector<std::string>& extra)
 
 GameRun run_game(const std::vector<std::string>& args, const std::vector<std::string>& env, std::chrono::seconds limit,
                  std::chrono::milliseconds close_after) {
+    return run_program(GA_GRABARENA, args, env, limit, close_after);
+}
+
+GameRun run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
+                    const std::vector<std::string>& env, std::chrono::seconds limit,
+                    std::chrono::milliseconds close_after) {
     ScratchDir capture;
     const std::filesystem::path out_file = capture / "out";
     const std::filesystem::path err_file = capture / "err";
-    std::vector<std::string> argv_text = {GA_GRABARENA};
+    std::vector<std::string> argv_text = {program.string()};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     std::vector<std::string> env_text = environment_with(env);
     std::vector<char*> argv;

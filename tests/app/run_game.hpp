@@ -24,6 +24,10 @@ struct GameRun {
 GameRun run_game(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                  std::chrono::seconds limit = std::chrono::seconds(60),
                  std::chrono::milliseconds close_after = std::chrono::milliseconds(0));
+// The same for another program (a copy of the game, say).
+GameRun run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
+                    const std::vector<std::string>& env = {}, std::chrono::seconds limit = std::chrono::seconds(60),
+                    std::chrono::milliseconds close_after = std::chrono::milliseconds(0));
 
 // Lines of `text` (without their newlines).
 std::vector<std::string> lines_of(const std::string& text);

@@ -5,15 +5,10 @@
 #include "platform/camera.hpp"
 #include "platform/checks.hpp"
 #include "support/test_world.hpp"
+#include "support/vec_near.hpp"
 
 namespace ga::test {
 namespace {
-
-void expect_near(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 class ObjectTest : public ::testing::Test {
 protected:
@@ -55,12 +50,12 @@ TEST_F(ObjectTest, ChildrenByIndexAndByNameAndDescendants) {
 
 TEST_F(ObjectTest, WorldPlacementComposesThroughParents) {
     // Root turned 90 degrees about y maps local +z onto world +x, scaled by 2.
-    expect_near(scene->find("Root/Arm")->position(), {3, 0, 0});
-    expect_near(scene->find("Root/Arm/Hand")->position(), {3, 2, 0});
+    EXPECT_TRUE(vec_near(scene->find("Root/Arm")->position(), Vec3{3, 0, 0}, 1e-4f));
+    EXPECT_TRUE(vec_near(scene->find("Root/Arm/Hand")->position(), Vec3{3, 2, 0}, 1e-4f));
     Object* arm = scene->find("Root/Arm");
     arm->set_position({1, 4, 0});
-    expect_near(arm->position(), {1, 4, 0});
-    expect_near(arm->local_position(), {0, 2, 0});
+    EXPECT_TRUE(vec_near(arm->position(), Vec3{1, 4, 0}, 1e-4f));
+    EXPECT_TRUE(vec_near(arm->local_position(), Vec3{0, 2, 0}, 1e-4f));
 }
 
 TEST_F(ObjectTest, AttachingKeepsWorldPlacement) {
@@ -72,20 +67,20 @@ TEST_F(ObjectTest, AttachingKeepsWorldPlacement) {
     EXPECT_EQ(root->child(2), loose) << "appended as the last child";
     EXPECT_EQ(scene->find("Root/Loose"), loose);
     EXPECT_EQ(scene->find("Loose"), nullptr);
-    expect_near(loose->position(), before);
+    EXPECT_TRUE(vec_near(loose->position(), before, 1e-4f));
     const Quat r = loose->rotation();
     EXPECT_NEAR(std::fabs(r.x * rot_before.x + r.y * rot_before.y + r.z * rot_before.z + r.w * rot_before.w), 1.0f,
                 1e-4f);
-    expect_near(loose->lossy_scale(), {1, 1, 1});
+    EXPECT_TRUE(vec_near(loose->lossy_scale(), Vec3{1, 1, 1}, 1e-4f));
     EXPECT_EQ(root->child(0)->name(), "Arm") << "earlier children keep their indices";
 }
 
 TEST_F(ObjectTest, LookAtTurnsForwardTowardThePoint) {
     Object* loose = scene->find("Loose");
     loose->look_at({5, 5, 15});
-    expect_near(rotate(loose->rotation(), {0, 0, 1}), {0, 0, 1});
+    EXPECT_TRUE(vec_near(rotate(loose->rotation(), {0, 0, 1}), Vec3{0, 0, 1}, 1e-4f));
     loose->look_at({15, 5, 5});
-    expect_near(rotate(loose->rotation(), {0, 0, 1}), {1, 0, 0});
+    EXPECT_TRUE(vec_near(rotate(loose->rotation(), {0, 0, 1}), Vec3{1, 0, 0}, 1e-4f));
 }
 
 TEST_F(ObjectTest, MainCameraMapsWorldToScreenAndBack) {
@@ -102,7 +97,7 @@ TEST_F(ObjectTest, MainCameraMapsWorldToScreenAndBack) {
     const Vec3 up = cam->world_to_screen({0, 0, 1});
     EXPECT_GT(up.y, 360.0f);
     for (const Vec3 p : {Vec3{1, 2, 3}, Vec3{-4, 0, 7}, Vec3{0.5f, -1, 2}}) {
-        expect_near(cam->screen_to_world(cam->world_to_screen(p)), p, 1e-3f);
+        EXPECT_TRUE(vec_near(cam->screen_to_world(cam->world_to_screen(p)), p, 1e-3f));
     }
 }
 

@@ -21,9 +21,7 @@ protected:
         dt = frame_time;
         sound_off(w);
         start_one_kind_match(w, kind, dt);
-        park_apart(w);
-        for (std::size_t s = 0; s < 6; ++s) hold_still(w.slot(s));
-        w.director().timerMoveRandom = -1.0e6f;
+        park_still(w);
     }
     Object& slot(std::size_t s) { return w.slot(s); }
     // Puts `target` next to `grabber`, inside every reach, and runs a frame

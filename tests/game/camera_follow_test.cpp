@@ -15,9 +15,7 @@ protected:
     void SetUp() override {
         sound_off(w);
         w.load_match();
-        park_apart(w);
-        for (std::size_t s = 0; s < 6; ++s) hold_still(w.slot(s));
-        w.director().timerMoveRandom = -1.0e6f;
+        park_still(w);
     }
     Object& cam() { return main_camera(*w.engine->scene())->object(); }
     CameraFollow& follow() { return *cam().get_component<CameraFollow>(); }

@@ -19,9 +19,7 @@ protected:
         sound_off(w);
         w.prefs.set_int(std::string(keys::kCoinsTotal), 40);
         w.load_match();
-        park_apart(w);
-        for (std::size_t s = 0; s < 6; ++s) hold_still(w.slot(s));
-        w.director().timerMoveRandom = -1.0e6f;
+        park_still(w);
     }
     float& flag(std::size_t s) { return detect_col(w.slot(s)).coinsPlayerWithCone[s]; }
     void grab(std::size_t s) { flag(s) = 1.0f; }

@@ -15,9 +15,7 @@ protected:
     void SetUp() override {
         sound_off(w);
         w.load_match();
-        park_apart(w);
-        for (std::size_t s = 0; s < 6; ++s) hold_still(w.slot(s));
-        d().timerMoveRandom = -1.0e6f;  // no wandering unless a case asks for it
+        park_still(w);  // no wandering unless a case asks for it
     }
     InstantiatePlayer& d() { return w.director(); }
     ManageAudio& sound() { return audio(w); }

@@ -80,9 +80,7 @@ protected:
     void SetUp() override {
         sound_off(w);
         start_one_kind_match(w, 2);
-        park_apart(w);
-        for (std::size_t s = 0; s < 6; ++s) hold_still(w.slot(s));
-        w.director().timerMoveRandom = -1.0e6f;
+        park_still(w);
         w.frames(1);
     }
     MatchFeedback& feedback() { return *w.engine->scene()->find_component<MatchFeedback>(); }

@@ -2,21 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <string>
 
 #include "platform/maths.hpp"
 #include "support/case_name.hpp"
+#include "support/vec_near.hpp"
 
 namespace ga {
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
-
-void expect_near(const Vec3& got, const Vec3& want, float tol, const std::string& what) {
-    EXPECT_NEAR(got.x, want.x, tol) << what;
-    EXPECT_NEAR(got.y, want.y, tol) << what;
-    EXPECT_NEAR(got.z, want.z, tol) << what;
-}
 
 struct LookCase {
     const char* name;
@@ -31,16 +25,18 @@ TEST_P(LookRotation, MapsPlusZToForwardWithUpAsCloseAsPossible) {
     const Quat q = look_rotation(c.forward, c.up);
     EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-5f);
     const Vec3 f = normalized(c.forward);
-    expect_near(rotate(q, {0, 0, 1}), f, 1e-5f, "forward");
+    EXPECT_TRUE(test::vec_near(rotate(q, {0, 0, 1}), f, 1e-5f)) << "forward";
 
     const Vec3 up = rotate(q, {0, 1, 0});
     const Vec3 right = rotate(q, {1, 0, 0});
     EXPECT_NEAR(dot(up, f), 0.0f, 1e-5f);
     // A right-handed frame: right x up = forward, no mirror image.
-    expect_near(cross(right, up), f, 1e-5f, "handedness");
+    EXPECT_TRUE(test::vec_near(cross(right, up), f, 1e-5f)) << "handedness";
     // The wanted up, with its part along forward removed, is the up we got.
     const Vec3 wanted = normalized(c.up - f * dot(c.up, f));
-    if (length_squared(wanted) > 0.0f) expect_near(up, wanted, 1e-5f, "up");
+    if (length_squared(wanted) > 0.0f) {
+        EXPECT_TRUE(test::vec_near(up, wanted, 1e-5f)) << "up";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,23 +62,25 @@ TEST(LookRotation, PlusZWithWorldUpIsIdentity) {
 TEST(Rotation, EulerAnglesApplyZThenXThenY) {
     // +z turned 90 degrees about x points down; turning that about y changes
     // nothing. In the other order it would end up along +x.
-    expect_near(rotate(from_euler_degrees({90, 90, 0}), {0, 0, 1}), {0, -1, 0}, 1e-5f, "x then y");
+    EXPECT_TRUE(test::vec_near(rotate(from_euler_degrees({90, 90, 0}), {0, 0, 1}), Vec3{0, -1, 0}, 1e-5f))
+        << "x then y";
     // +x turned 90 degrees about z points up; about x that stays up... then
     // about y too, so z must come first for this to hold.
-    expect_near(rotate(from_euler_degrees({90, 0, 90}), {1, 0, 0}), {0, 0, 1}, 1e-5f, "z then x");
+    EXPECT_TRUE(test::vec_near(rotate(from_euler_degrees({90, 0, 90}), {1, 0, 0}), Vec3{0, 0, 1}, 1e-5f)) << "z then x";
 }
 
 TEST(Rotation, AxisAngleFollowsTheRightHandRule) {
-    expect_near(rotate(axis_angle({0, 1, 0}, kPi / 2), {0, 0, 1}), {1, 0, 0}, 1e-6f, "about y");
-    expect_near(rotate(axis_angle({0, 0, 2}, kPi / 2), {1, 0, 0}), {0, 1, 0}, 1e-6f, "unnormalised axis");
+    EXPECT_TRUE(test::vec_near(rotate(axis_angle({0, 1, 0}, kPi / 2), {0, 0, 1}), Vec3{1, 0, 0}, 1e-6f)) << "about y";
+    EXPECT_TRUE(test::vec_near(rotate(axis_angle({0, 0, 2}, kPi / 2), {1, 0, 0}), Vec3{0, 1, 0}, 1e-6f))
+        << "unnormalised axis";
 }
 
 TEST(Rotation, ProductAppliesTheRightFactorFirst) {
     const Quat a = axis_angle({1, 0, 0}, kPi / 2);
     const Quat b = axis_angle({0, 1, 0}, kPi / 2);
     const Vec3 v{0, 0, 1};
-    expect_near(rotate(a * b, v), rotate(a, rotate(b, v)), 1e-6f, "a * b");
-    expect_near(rotate(conjugate(a), rotate(a, v)), v, 1e-6f, "conjugate undoes");
+    EXPECT_TRUE(test::vec_near(rotate(a * b, v), rotate(a, rotate(b, v)), 1e-6f)) << "a * b";
+    EXPECT_TRUE(test::vec_near(rotate(conjugate(a), rotate(a, v)), v, 1e-6f)) << "conjugate undoes";
 }
 
 TEST(MaxOf, EmptyGivesZeroAndNegativesAreCompared) {

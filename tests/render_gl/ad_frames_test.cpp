@@ -69,14 +69,8 @@ protected:
         return n;
     }
     void push_button(Uint32 type, float x, float y) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.windowID = app.window.window_id();
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = static_cast<int>(x);
-        e.button.y = kH - 1 - static_cast<int>(y);
+        const SDL_Event e =
+            test::left_button_event(app.window.window_id(), type, static_cast<int>(x), kH - 1 - static_cast<int>(y));
         ASSERT_EQ(test::OwnEventsOnly::push(e), 1) << SDL_GetError();
     }
     void click_close() {

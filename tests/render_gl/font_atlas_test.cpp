@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render_gl/coverage_mips.hpp"
 #include "font_suite.hpp"
 #include "support/case_name.hpp"
 
@@ -249,6 +250,36 @@ TEST(FontFitEmpty, AnAtlasThatFailedToLoadKeepsNothing) {
     std::string out = "stale";
     font.fit("Ann", 20, 100, 1, out);
     EXPECT_EQ(out, "");
+}
+
+// The renderer uploads each level as a w x h image of the level's own size
+// (a short one would be read past its end), whether the loader made the
+// levels ahead or the renderer has them made at its upload; the atlas's
+// odd height (the solid rows under the glyphs) rounds down at each level.
+TEST(FontAtlasMips, EachLevelIsTheNextHalfMadeAheadOrWhenTaken) {
+    FontAtlas ahead, late;
+    std::string error;
+    ASSERT_TRUE(ahead.load(kDefaultFontPath, error)) << error;
+    ASSERT_TRUE(late.load(kDefaultFontPath, error)) << error;
+    ahead.make_mip_levels();
+    const std::vector<std::vector<std::uint8_t>> made = ahead.take_mip_levels();
+    const std::vector<std::vector<std::uint8_t>> taken = late.take_mip_levels();
+    ASSERT_EQ(made.size(), static_cast<std::size_t>(FontAtlas::kMipLevels));
+    EXPECT_TRUE(made == taken);
+    int w = ahead.atlas_width(), h = ahead.atlas_height();
+    std::vector<std::uint8_t> above = ahead.coverage();
+    for (const std::vector<std::uint8_t>& level : made) {
+        const std::vector<std::uint8_t> expected = halve_coverage(above, w, h);
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        EXPECT_EQ(level.size(), static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        EXPECT_TRUE(level == expected);
+        above = level;
+    }
+    EXPECT_TRUE(ahead.take_mip_levels() == made) << "taken again, they are made again";
+
+    FontAtlas empty;
+    EXPECT_TRUE(empty.take_mip_levels().empty());
 }
 
 }  // namespace

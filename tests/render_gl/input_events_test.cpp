@@ -36,27 +36,13 @@ protected:
     }
 
     void push_button(Uint32 type, int x, int y, Uint32 which = 0) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.windowID = window.window_id();
-        e.button.which = which;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-        ASSERT_EQ(ga::test::OwnEventsOnly::push(e), 1) << SDL_GetError();
+        ASSERT_EQ(ga::test::OwnEventsOnly::push(ga::test::left_button_event(window.window_id(), type, x, y, which)), 1)
+            << SDL_GetError();
     }
 
     void push_motion(int x, int y, Uint32 which = 0) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = window.window_id();
-        e.motion.which = which;
-        e.motion.state = SDL_BUTTON_LMASK;
-        e.motion.x = x;
-        e.motion.y = y;
-        ASSERT_EQ(ga::test::OwnEventsOnly::push(e), 1) << SDL_GetError();
+        ASSERT_EQ(ga::test::OwnEventsOnly::push(ga::test::left_drag_event(window.window_id(), x, y, which)), 1)
+            << SDL_GetError();
     }
 
     void push_finger(Uint32 type, SDL_TouchID touch, SDL_FingerID finger, float x, float y) {
@@ -72,30 +58,17 @@ protected:
     }
 
     void push_key(SDL_Keycode key, int repeat = 0) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.windowID = window.window_id();
-        e.key.state = SDL_PRESSED;
-        e.key.repeat = static_cast<Uint8>(repeat);
-        e.key.keysym.sym = key;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-        ASSERT_EQ(ga::test::OwnEventsOnly::push(e), 1) << SDL_GetError();
+        ASSERT_EQ(ga::test::OwnEventsOnly::push(ga::test::key_down_event(window.window_id(), key, repeat)), 1)
+            << SDL_GetError();
     }
 
     void push_text(const char* utf8) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = window.window_id();
-        SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
-        ga::test::OwnEventsOnly::push(e);  // refused by SDL while text input is off, which is fine
+        // Refused by SDL while text input is off, which is fine.
+        ga::test::OwnEventsOnly::push(ga::test::text_input_event(window.window_id(), utf8));
     }
 
     void push_window_event(SDL_WindowEventID id) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.windowID = window.window_id();
-        e.window.event = static_cast<Uint8>(id);
-        ASSERT_EQ(ga::test::OwnEventsOnly::push(e), 1) << SDL_GetError();
+        ASSERT_EQ(ga::test::OwnEventsOnly::push(ga::test::window_event(window.window_id(), id)), 1) << SDL_GetError();
     }
 
     SdlWindow window;

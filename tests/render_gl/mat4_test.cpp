@@ -2,14 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/vec_near.hpp"
+
 namespace ga::gfx {
 namespace {
-
-void expect_near(const Vec3& a, const Vec3& b, float tol = 1e-5f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 
 TEST(Mat4, TrsScalesThenRotatesThenTranslates) {
     const Quat r = from_euler_degrees({30, -50, 10});
@@ -17,17 +13,17 @@ TEST(Mat4, TrsScalesThenRotatesThenTranslates) {
     const Vec3 s{2, 0.5f, 3};
     const Mat4 m = mat4_trs(t, r, s);
     const Vec3 p{0.3f, -1.2f, 0.8f};
-    expect_near(transform_point(m, p), t + rotate(r, scale(s, p)));
-    expect_near(transform_direction(m, p), rotate(r, scale(s, p)));
-    expect_near(translation_of(m), t);
+    EXPECT_TRUE(test::vec_near(transform_point(m, p), t + rotate(r, scale(s, p)), 1e-5f));
+    EXPECT_TRUE(test::vec_near(transform_direction(m, p), rotate(r, scale(s, p)), 1e-5f));
+    EXPECT_TRUE(test::vec_near(translation_of(m), t, 1e-5f));
 }
 
 TEST(Mat4, ProductAppliesTheRightFactorFirst) {
     const Mat4 a = mat4_trs({1, 2, 3}, axis_angle({0, 1, 0}, 0.7f));
     const Mat4 b = mat4_trs({-4, 0, 1}, axis_angle({1, 0, 0}, -0.3f), {2, 2, 2});
     const Vec3 p{0.5f, 1, -2};
-    expect_near(transform_point(a * b, p), transform_point(a, transform_point(b, p)), 1e-4f);
-    expect_near(transform_point(mat4_identity() * a, p), transform_point(a, p));
+    EXPECT_TRUE(test::vec_near(transform_point(a * b, p), transform_point(a, transform_point(b, p)), 1e-4f));
+    EXPECT_TRUE(test::vec_near(transform_point(mat4_identity() * a, p), transform_point(a, p), 1e-5f));
 }
 
 // Under non-uniform scale a normal must stay perpendicular to the surface,

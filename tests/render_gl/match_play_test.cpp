@@ -85,21 +85,10 @@ protected:
     }
     void frames(int n) { app.frames(n); }
     void push_mouse(Uint32 type, int x, int y_from_bottom) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.windowID = app.window.window_id();
-            e.motion.state = SDL_BUTTON_LMASK;
-            e.motion.x = x;
-            e.motion.y = kH - 1 - y_from_bottom;
-        } else {
-            e.button.windowID = app.window.window_id();
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x;
-            e.button.y = kH - 1 - y_from_bottom;
-        }
+        const Uint32 id = app.window.window_id();
+        const int y = kH - 1 - y_from_bottom;
+        const SDL_Event e =
+            type == SDL_MOUSEMOTION ? test::left_drag_event(id, x, y) : test::left_button_event(id, type, x, y);
         ASSERT_EQ(test::OwnEventsOnly::push(e), 1) << SDL_GetError();
     }
 

@@ -26,7 +26,7 @@ TEST(PlayForFramesTest, QuitsAfterShowingThemWithTheFirstRunStored) {
     cl.data_dir = data;
     cl.frames = 3;
     cl.seed = 1;
-    EXPECT_EQ(play_in_window(cl), 0);
+    EXPECT_EQ(play_in_window(cl, [](std::string&) { return &linked_window_backends(); }), 0);
     // The assets were read beside the opening window; the menu then ran and
     // wrote its first-run defaults, so the game really started.
     EXPECT_TRUE(std::filesystem::exists(data / "prefs.dat"));

@@ -56,14 +56,8 @@ protected:
     }
     // Drawable pixel (x, y from the bottom) as the window point SDL reports.
     void push_button(Uint32 type, float x, float y) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.windowID = window.window_id();
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = static_cast<int>(x);
-        e.button.y = kH - 1 - static_cast<int>(y);
+        const SDL_Event e =
+            test::left_button_event(window.window_id(), type, static_cast<int>(x), kH - 1 - static_cast<int>(y));
         ASSERT_EQ(test::OwnEventsOnly::push(e), 1) << SDL_GetError();
     }
     void click(float x, float y) {
@@ -73,27 +67,14 @@ protected:
         step();  // its UI step presses the button
     }
     void push_key(SDL_Keycode key) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.windowID = window.window_id();
-        e.key.state = SDL_PRESSED;
-        e.key.keysym.sym = key;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-        ASSERT_EQ(test::OwnEventsOnly::push(e), 1) << SDL_GetError();
+        ASSERT_EQ(test::OwnEventsOnly::push(test::key_down_event(window.window_id(), key)), 1) << SDL_GetError();
     }
     void push_text(const char* utf8) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = window.window_id();
-        SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
-        ASSERT_EQ(test::OwnEventsOnly::push(e), 1) << "text input is off: " << SDL_GetError();
+        ASSERT_EQ(test::OwnEventsOnly::push(test::text_input_event(window.window_id(), utf8)), 1)
+            << "text input is off: " << SDL_GetError();
     }
     void push_window_event(SDL_WindowEventID id) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.windowID = window.window_id();
-        e.window.event = static_cast<Uint8>(id);
-        ASSERT_EQ(test::OwnEventsOnly::push(e), 1) << SDL_GetError();
+        ASSERT_EQ(test::OwnEventsOnly::push(test::window_event(window.window_id(), id)), 1) << SDL_GetError();
     }
     std::vector<std::int32_t>& chosen() { return world.component<test::ChoiceRecorder>("Receiver").chosen; }
 

@@ -13,6 +13,7 @@
 #include "platform/ui.hpp"
 #include "scene_fixture.hpp"
 #include "support/case_name.hpp"
+#include "support/vec_near.hpp"
 #include "world_scene.hpp"
 
 namespace ga::gfx {
@@ -30,12 +31,6 @@ public:
     };
     std::vector<Upload> uploads;
 };
-
-void expect_near(const Vec3& a, const Vec3& b, const char* what) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f) << what;
-    EXPECT_NEAR(a.y, b.y, 1e-4f) << what;
-    EXPECT_NEAR(a.z, b.z, 1e-4f) << what;
-}
 
 // ---- world ----
 
@@ -63,7 +58,7 @@ TEST_F(WorldGatherTest, MeshPlacementIsObjectTransformTimesMeshOffsetRotationSca
     const Quat mesh_rotation = from_euler_degrees(r.meshRotation);
     for (const Vec3& p : {Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}, Vec3{-0.3f, 0.7f, 0.2f}}) {
         const Vec3 in_object = r.meshOffset + rotate(mesh_rotation, scale(r.meshScale, p));
-        expect_near(transform_point(m.model, p), arm.transform_point(in_object), "mesh point");
+        EXPECT_TRUE(test::vec_near(transform_point(m.model, p), arm.transform_point(in_object), 1e-4f)) << "mesh point";
     }
 }
 
@@ -71,9 +66,9 @@ TEST_F(WorldGatherTest, MainCameraIsTheFirstActiveOneAsMainCameraFindsIt) {
     gatherer.gather(*scene, world.ui(), list);
     const Object& eye = world.find("Rig/Eye");
     ASSERT_EQ(main_camera(*scene), eye.get_component<Camera>());
-    expect_near(list.camera.position, eye.position(), "camera position");
+    EXPECT_TRUE(test::vec_near(list.camera.position, eye.position(), 1e-4f)) << "camera position";
     const Vec3 forward = rotate(list.camera.rotation, {0, 0, 1});
-    expect_near(forward, rotate(eye.rotation(), {0, 0, 1}), "camera forward");
+    EXPECT_TRUE(test::vec_near(forward, rotate(eye.rotation(), {0, 0, 1}), 1e-4f)) << "camera forward";
     EXPECT_FLOAT_EQ(list.camera.fov_y_deg, 55);
     EXPECT_FLOAT_EQ(list.camera.near, 0.5f);
     EXPECT_FLOAT_EQ(list.camera.far, 80);
@@ -94,7 +89,7 @@ TEST_F(WorldGatherTest, LabelsSitAtTheirObjectsWorldPosition) {
     gatherer.gather(*scene, world.ui(), list);
     ASSERT_EQ(list.labels.size(), 1u) << "an empty label draws nothing";
     const WorldText& t = list.labels[0];
-    expect_near(t.position, world.find("Base/Tag").position(), "label position");
+    EXPECT_TRUE(test::vec_near(t.position, world.find("Base/Tag").position(), 1e-4f)) << "label position";
     EXPECT_EQ(t.text, "Ann");
     EXPECT_FLOAT_EQ(t.height, 0.3f);
     EXPECT_EQ(t.color, (Color{1, 1, 0, 1}));

@@ -95,6 +95,14 @@ inline void park_apart(MatchWorld& w) {
     }
 }
 
+// Parks the six characters apart, holds every one still and puts the
+// director's random walks off for good: nothing moves unless the test moves it.
+inline void park_still(MatchWorld& w) {
+    park_apart(w);
+    for (std::size_t s = 0; s < slots::kRosterSize; ++s) hold_still(w.slot(s));
+    w.director().timerMoveRandom = -1.0e6f;
+}
+
 inline ManageAudio& audio(MatchWorld& w) { return *w.engine->scene()->find_component<ManageAudio>(); }
 inline Win_Lose_Text& tally(MatchWorld& w) { return *w.engine->scene()->find_component<Win_Lose_Text>(); }
 

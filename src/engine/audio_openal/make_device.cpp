@@ -12,29 +12,30 @@
 
 namespace ga::audio {
 
-std::unique_ptr<Device> make_device(DeviceKind kind, Log& log, const OutputOptions& options) {
-    std::string why;
-    std::unique_ptr<Device> device;
-    switch (kind) {
-        case DeviceKind::output: device = OpenAlDevice::open_output(options, why); break;
-        case DeviceKind::loopback: {
+namespace {
+
+std::unique_ptr<Device> open_loopback(const OutputOptions& options, std::string& why) {
 #ifdef GA_HAVE_LOOPBACK
-            LoopbackFormat format;
-            format.max_voices = options.max_voices;
-            device = LoopbackDevice::open(format, why);
+    LoopbackFormat format;
+    format.max_voices = options.max_voices;
+    return LoopbackDevice::open(format, why);
 #else
-            // The browser's OpenAL has no loopback extension.
-            why = "this build's OpenAL has no loopback device";
+    // The browser's OpenAL has no loopback extension.
+    (void)options;
+    why = "this build's OpenAL has no loopback device";
+    return nullptr;
 #endif
-            break;
-        }
-        case DeviceKind::silent: return std::make_unique<NullDevice>();
+}
+
+}  // namespace
+
+std::unique_ptr<Device> make_device(DeviceKind kind, Log& log, const OutputOptions& options) {
+    switch (kind) {
+        case DeviceKind::output: return open_output_or_silent(&OpenAlDevice::open_as_device, log, options);
+        case DeviceKind::loopback: return open_output_or_silent(&open_loopback, log, options);
+        case DeviceKind::silent: break;
     }
-    if (device == nullptr) {
-        log.error("audio: no output device (" + why + "); running silent");
-        return std::make_unique<NullDevice>();
-    }
-    return device;
+    return std::make_unique<NullDevice>();
 }
 
 }  // namespace ga::audio

@@ -3,6 +3,7 @@
 
 #include "engine/audio_openal/device.hpp"
 #include "engine/audio_openal/openal_device.hpp"
+#include "engine/audio_openal/output_device.hpp"
 
 #include "platform/log.hpp"
 

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "engine/audio_openal/device.hpp"
+#include "engine/audio_openal/output_device.hpp"
 #include "engine/audio_openal/source_table.hpp"
 
 #include <AL/al.h>
@@ -29,17 +30,14 @@
 
 namespace ga::audio {
 
-inline constexpr int kDefaultMaxVoices = 64;
-
-struct OutputOptions {
-    std::string device_name;             // empty: the system's default output
-    int max_voices = kDefaultMaxVoices;  // at least 1
-};
-
 class OpenAlDevice : public Device {
 public:
     // Opens an output device; on failure returns nullptr and says why.
     static std::unique_ptr<OpenAlDevice> open_output(const OutputOptions& options, std::string& why);
+    // The same as an OutputOpener.
+    static std::unique_ptr<Device> open_as_device(const OutputOptions& options, std::string& why) {
+        return open_output(options, why);
+    }
 
     ~OpenAlDevice() override;
     OpenAlDevice(const OpenAlDevice&) = delete;

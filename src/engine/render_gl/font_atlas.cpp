@@ -5,7 +5,9 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
+#include "engine/render_gl/coverage_mips.hpp"
 #include "engine/render_gl/utf8.hpp"
 
 #define STB_RECT_PACK_IMPLEMENTATION
@@ -51,6 +53,23 @@ std::vector<int> wanted_codepoints() {
 bool is_control(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
 
 }  // namespace
+
+void FontAtlas::make_mip_levels() {
+    if (coverage_.empty() || !mips_.empty()) return;
+    int w = width_, h = height_;
+    const std::vector<std::uint8_t>* above = &coverage_;
+    for (int l = 1; l <= kMipLevels; ++l) {
+        mips_.push_back(halve_coverage(*above, w, h));
+        above = &mips_.back();
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+}
+
+std::vector<std::vector<std::uint8_t>> FontAtlas::take_mip_levels() {
+    make_mip_levels();
+    return std::exchange(mips_, {});
+}
 
 bool FontAtlas::load(const std::string& ttf_path, std::string& error) {
     *this = FontAtlas{};

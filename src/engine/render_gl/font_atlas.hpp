@@ -41,6 +41,18 @@ public:
     int atlas_height() const { return height_; }
     const std::vector<std::uint8_t>& coverage() const { return coverage_; }
 
+    // Glyphs are packed 4 texels apart, so two mip levels down they still do
+    // not bleed into each other.
+    static constexpr int kMipLevels = 2;
+    // Makes the coverage's mip levels 1 to kMipLevels (coverage_mips.hpp):
+    // CPU work, so a start does it beside the window opening rather than
+    // in the renderer's set-up. Nothing for an empty atlas, or when made.
+    void make_mip_levels();
+    // Levels 1 to kMipLevels, level l of max(1, width >> l) x max(1, height >> l)
+    // bytes: the ones made, else made now. The atlas keeps none of them (they
+    // are only wanted for an upload). Empty for an empty atlas.
+    std::vector<std::vector<std::uint8_t>> take_mip_levels();
+
     // Width of the widest line, in pixels at size_px. 0 for empty text.
     float text_width(std::string_view utf8, float size_px) const;
     // The part of `utf8` that fits a box `max_width` pixels wide and
@@ -90,6 +102,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint8_t> coverage_;
+    std::vector<std::vector<std::uint8_t>> mips_;  // levels 1.., when made
     std::vector<Glyph> glyphs_;
     std::unordered_map<char32_t, std::size_t> index_;
     std::size_t fallback_ = 0;

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "engine/render_gl/camera_maths.hpp"
-#include "engine/render_gl/coverage_mips.hpp"
 #include "engine/render_gl/gl_program.hpp"
 #include "engine/render_gl/png_file.hpp"
 #include "engine/render_gl/primitive_meshes.hpp"
@@ -91,14 +90,13 @@ bool GlRenderer::init(std::string& error) {
     // expanded to white RGBA here.
     glGenTextures(1, &font_texture_);
     glBindTexture(GL_TEXTURE_2D, font_texture_);
-    // Glyphs are packed 4 texels apart, so two mip levels down they still
-    // do not bleed into each other. The levels are made here, not by GL
-    // (see coverage_mips.hpp). The level count and filters are set before
-    // the first upload: Mesa sizes the texture's storage for the levels the
-    // filters can reach, and a level it did not plan for means copying
-    // level 0 again.
-    constexpr int kFontMipLevels = 2;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kFontMipLevels);
+    // The levels are made on the CPU, not by GL (see coverage_mips.hpp),
+    // and by the atlas's loader when it had the time. The level count and
+    // filters are set before the first upload: Mesa sizes the texture's
+    // storage for the levels the filters can reach, and a level it did not
+    // plan for means copying level 0 again.
+    const std::vector<std::vector<std::uint8_t>> mips = font_.take_mip_levels();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, FontAtlas::kMipLevels);
     set_sampling(true);
 #ifndef __EMSCRIPTEN__
     const GLint white_with_coverage[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
@@ -107,16 +105,14 @@ bool GlRenderer::init(std::string& error) {
 #endif
     {
         int w = font_.atlas_width(), h = font_.atlas_height();
-        std::vector<std::uint8_t> level = font_.coverage();
-        for (int l = 0; l <= kFontMipLevels; ++l) {
+        for (int l = 0; l <= FontAtlas::kMipLevels; ++l) {
+            const std::vector<std::uint8_t>& level = l == 0 ? font_.coverage() : mips[l - 1];
 #ifdef __EMSCRIPTEN__
             const std::vector<std::uint8_t> white = white_with_alpha(level);
             glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
 #else
             glTexImage2D(GL_TEXTURE_2D, l, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, level.data());
 #endif
-            if (l == kFontMipLevels) break;
-            level = halve_coverage(level, w, h);
             w = std::max(1, w / 2);
             h = std::max(1, h / 2);
         }

@@ -25,23 +25,16 @@
 
 #include "engine/render_gl/draw_list.hpp"
 #include "engine/render_gl/font_atlas.hpp"
+#include "engine/render_gl/frame_renderer.hpp"
 #include "engine/render_gl/mesh_batches.hpp"
 #include "engine/render_gl/sprite_batches.hpp"
 
 namespace ga::gfx {
 
-struct RendererOptions {
-    std::string font_path = kDefaultFontPath;
-    // A font already baked (a window's start bakes it on another thread
-    // while the window opens); init() then takes it instead of reading
-    // font_path. An atlas that did not load counts as none.
-    std::optional<FontAtlas> font;
-};
-
-class GlRenderer {
+class GlRenderer final : public FrameRenderer {
 public:
     explicit GlRenderer(RendererOptions options = {});
-    ~GlRenderer();
+    ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
@@ -53,29 +46,29 @@ public:
     // The world's shaders and meshes are made by the first draw that shows
     // any, so a start on the menu (UI only) does not wait for them; if they
     // fail, the world is left out of every frame and world_error() says why.
-    bool init(std::string& error);
+    bool init(std::string& error) override;
     // Why the world cannot be drawn; empty while it can (or was not tried).
-    const std::string& world_error() const { return world_error_; }
+    const std::string& world_error() const override { return world_error_; }
 
     // An RGBA8 sprite image, rows top first (w * h * 4 bytes). Returns its id
     // for UiQuad::texture, or -1 when the size is wrong. Textures live as
     // long as the renderer.
-    int upload_texture(int w, int h, std::span<const std::uint8_t> rgba);
+    int upload_texture(int w, int h, std::span<const std::uint8_t> rgba) override;
 
     // Draws the frame into a width_px x height_px viewport (drawable pixels).
     // Does not swap. Does nothing before a successful init().
-    void draw(const DrawList& list, int width_px, int height_px);
+    void draw(const DrawList& list, int width_px, int height_px) override;
     // glDraw* calls issued by the last draw().
     int last_draw_calls() const { return draw_calls_; }
 
     // The current back buffer as RGBA, rows top first, alpha forced opaque.
     // Call after draw() and before the window swaps.
     std::vector<std::uint8_t> read_pixels(int w, int h) const;
-    bool save_png(const std::string& path, int w, int h, std::string& error);
+    bool save_png(const std::string& path, int w, int h, std::string& error) override;
 
     // Width of the widest line of UI text at size_px; 0 before init().
     float text_width(std::string_view utf8, float size_px) const { return font_.text_width(utf8, size_px); }
-    const FontAtlas& font() const { return font_; }
+    const FontAtlas& font() const override { return font_; }
 
 private:
     struct GpuMesh {

@@ -36,6 +36,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/window_sdl/game_window.hpp"
 #include "engine/window_sdl/input_events.hpp"
 #include "engine/window_sdl/touch_tracker.hpp"
 
@@ -44,40 +45,35 @@ union SDL_Event;
 
 namespace ga::platform_sdl {
 
-struct PixelSize {
-    int width = 0;
-    int height = 0;
-};
-
-class SdlWindow {
+class SdlWindow final : public GameWindow {
 public:
     SdlWindow() = default;
-    ~SdlWindow() { close(); }
+    ~SdlWindow() override { close(); }
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     // Size in points (drawable pixels may be more on high-DPI screens). False
     // with `error` set when there is no display, no GL 3.3, or it is open already.
-    bool open(const std::string& title, int width, int height, std::string& error);
-    void close();
+    bool open(const std::string& title, int width, int height, std::string& error) override;
+    void close() override;
     bool is_open() const { return window_ != nullptr; }
 
     // Collects every event since the last poll; `events` is reset first.
-    void poll(InputEvents& events);
+    void poll(InputEvents& events) override;
     // Sleeps until an event is queued or `timeout_ms` has passed; true when
     // one is there for the next poll (which it leaves in the queue).
-    bool wait_for_event(int timeout_ms);
-    void swap();
+    bool wait_for_event(int timeout_ms) override;
+    void swap() override;
     // Whether swap() waits for the display's refresh (vsync is on).
-    bool vsync() const { return vsync_; }
+    bool vsync() const override { return vsync_; }
     // The refresh rate of the window's display in Hz; 0 when unknown.
-    int refresh_hz() const;
-    PixelSize drawable_size() const;
+    int refresh_hz() const override;
+    PixelSize drawable_size() const override;
     PixelSize window_size() const;  // points
 
-    void start_text_input();
-    void stop_text_input();
-    bool text_input_active() const { return text_input_; }
+    void start_text_input() override;
+    void stop_text_input() override;
+    bool text_input_active() const override { return text_input_; }
 
     std::optional<Orientation> orientation_override() const { return orientation_override_; }
     // SDL's id of the window, for events pushed by tests.
