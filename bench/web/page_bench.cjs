@@ -7,8 +7,10 @@
 //                    against 2 s;
 //   match frame      in a match, a frame's time from its input to its
 //                    drawing finished (a pixel read back: SwiftShader's rasterising
-//                    included), mean, median and max, against 16 ms; and the
-//                    same without waiting for the drawing;
+//                    included), mean, median and max, against 16 ms; the same
+//                    without waiting for the drawing; and from a trace of the
+//                    GPU process, frames shown a second and each one's drawing
+//                    (the display's swap, which waits for it all to finish);
 //   nav+collision    microseconds a frame in the fixed physics steps and the
 //                    crowd update, mean, median and max, against 100 us.
 // On a shared machine read the medians: a frame that waited for the
@@ -94,6 +96,20 @@ async function withPage(url, extraArgs, body) {
     }
 }
 
+// The display compositor's swaps in a trace: one per frame shown, and in
+// headless Chromium each waits for everything drawn so far (the page's WebGL
+// and the compositing, in SwiftShader) before it reads the frame back.
+function swaps(file, seconds) {
+    const trace = JSON.parse(fs.readFileSync(file, "utf8"));
+    const ms = (trace.traceEvents || trace)
+                   .filter((e) => e.ph === "X" && e.name === "SkiaOutputSurfaceImplOnGpu::SwapBuffers")
+                   .map((e) => e.dur / 1000);
+    const round = (x) => Number(x.toFixed(3));
+    return {presented_a_second: round(ms.length / seconds), frames: ms.length,
+            mean: round(ms.reduce((a, b) => a + b, 0) / Math.max(ms.length, 1)), median: round(ms.length ? median(ms) : 0),
+            max: round(Math.max(0, ...ms))};
+}
+
 async function main() {
     const figures = {};
     const server = await serve(options.webDir);
@@ -129,15 +145,22 @@ async function main() {
         await sleep(3000);
         const backends = JSON.parse(await call("ga_page_backends"));
         const isolated = await page.evaluate(() => window.crossOriginIsolated);
-        // Our part of a frame, then the whole frame with the drawing waited for.
+        // Our part of a frame, and meanwhile the GPU process's side of the
+        // frames from a trace; then the whole frame with the drawing waited for.
         await call("ga_page_stats", 1);
+        const tracePath = path.join(os.tmpdir(), `grabarena-bench-trace-${process.pid}.json`);
+        await page.tracing.start({path: tracePath, categories: ["viz"]});
         await sleep(options.matchSeconds * 1000);
+        await page.tracing.stop();
         const own = JSON.parse(await call("ga_page_stats", 1));
+        const gpu = swaps(tracePath, options.matchSeconds);
+        fs.rmSync(tracePath, {force: true});
         await page.evaluate(() => { Module.gaFinishFrames = true; });
         await sleep(options.matchSeconds * 1000);
         const whole = JSON.parse(await call("ga_page_stats", 0));
         figures.heap_bytes = await page.evaluate(() => Module.HEAPU8.length);
         figures.match_frames_a_second = Number((own.frames / options.matchSeconds).toFixed(1));
+        figures.match_frame_gpu_ms = gpu;
         figures.match_frame_ms = {mean: whole.mean_ms, median: whole.median_ms, max: whole.max_ms, frames: whole.frames};
         figures.match_frame_own_ms = {mean: own.mean_ms, median: own.median_ms, max: own.max_ms, max_step: own.max_step_ms,
                                       frames: own.frames};
@@ -150,6 +173,9 @@ async function main() {
                     `(${(own.frames / options.matchSeconds).toFixed(1)} a second) drawn to the end (a pixel read back); ` +
                     `without waiting for the drawing ${own.mean_ms.toFixed(2)} ms mean, ${own.median_ms.toFixed(2)} ms median, ` +
                     `${own.max_ms.toFixed(2)} ms max (engine step ${own.max_step_ms.toFixed(2)} ms of it); target < 16 ms`);
+        console.log(`match frame, the GPU process's side: ${gpu.presented_a_second.toFixed(1)} frames a second shown, ` +
+                    `${gpu.mean.toFixed(2)} ms mean, ${gpu.median.toFixed(2)} ms median, ${gpu.max.toFixed(2)} ms max ` +
+                    `a frame (the display's swap, which waits for all of the frame's drawing and its compositing to finish)`);
         console.log(`navigation + collision: ${own.nav_collision_mean_us.toFixed(1)} us mean, ` +
                     `${own.nav_collision_median_us.toFixed(1)} us median, ${own.nav_collision_max_us.toFixed(1)} us max a frame ` +
                     `(physics steps ${own.physics_steps_mean_us.toFixed(1)} mean, ${own.physics_steps_median_us.toFixed(1)} median; ` +

@@ -203,7 +203,7 @@ TEST_F(MatchPlayTest, SteeredMatchShowsTheArenaAndEveryCharacterInViewWithItsToo
     EXPECT_LT(app.renderer->last_draw_calls(), 100);
     headless::NullRenderer null;
     ASSERT_TRUE(null.init(gfx::kDefaultFontPath, error)) << error;
-    null.draw(app.loop->last_draw_list());
+    null.draw(app.loop->last_draw_list(), kH);
     EXPECT_EQ(null.last_draw_calls(), app.renderer->last_draw_calls());
 }
 

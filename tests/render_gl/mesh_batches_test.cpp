@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace ga::gfx {
 namespace {
 
@@ -107,6 +110,68 @@ TEST_F(MeshBatchesTest, InstancesCarryColourModelAndNormalMatrix) {
     float expected[9];
     normal_matrix(model, expected);
     for (int i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(inst.normal[i], expected[i]);
+}
+
+// On a screen 1000 px high through the default 60 degree camera, a unit
+// sphere (radius 0.5) covers 433 / depth pixels: the full mesh nearer than
+// 33 units, detail 1 to 59, detail 2 to 132, detail 3 beyond.
+TEST_F(MeshBatchesTest, SmallRoundMeshesSplitOffByDetailInTheirOrder) {
+    const std::vector<MeshDraw> meshes{
+        mesh_at(Primitive::sphere, {0, 0, 5}, kOpaque),
+        mesh_at(Primitive::sphere, {1, 0, 150}, kOpaque),
+        mesh_at(Primitive::sphere, {2, 0, 40}, kOpaque),
+        mesh_at(Primitive::sphere, {3, 0, 80}, kOpaque),
+        mesh_at(Primitive::sphere, {4, 0, 10}, kOpaque),
+        mesh_at(Primitive::sphere, {5, 0, 160}, kOpaque),
+        mesh_at(Primitive::sphere, {6, 0, -5}, kOpaque),  // behind the camera: the full mesh
+        mesh_at(Primitive::box, {7, 0, 150}, kOpaque),    // one mesh only, however far
+        mesh_at(Primitive::sphere, {8, 0, 150}, kGlass),  // blended: drawing order, full mesh
+        {Primitive::sphere, mat4_trs({9, 0, 150}, Quat::identity(), {1, 10, 1}), kOpaque},  // tall: 29 px
+    };
+    build_mesh_batches(meshes, camera, out);
+    choose_mesh_details(camera, 1000.0f, out);
+
+    struct Run {
+        Primitive primitive;
+        int detail;
+        bool blended;
+        std::vector<int> xs;  // the instances' x, which is their index above
+    };
+    std::vector<Run> runs;
+    std::uint32_t next = 0;
+    for (const MeshBatch& b : out.batches) {
+        EXPECT_EQ(b.first_instance, next) << "batches cover the instances in order";
+        next += b.instance_count;
+        Run r{b.primitive, b.detail, b.blended, {}};
+        for (std::uint32_t i = b.first_instance; i < b.first_instance + b.instance_count; ++i) {
+            r.xs.push_back(static_cast<int>(out.instances[i].model[12]));
+        }
+        runs.push_back(r);
+    }
+    EXPECT_EQ(next, out.instances.size());
+    ASSERT_EQ(runs.size(), 6u);
+    const std::vector<std::vector<int>> xs{{7}, {0, 4, 6, 9}, {2}, {3}, {1, 5}, {8}};
+    const int details[] = {0, 0, 1, 2, 3, 0};
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(runs[i].xs, xs[i]) << "run " << i;
+        EXPECT_EQ(runs[i].detail, details[i]) << "run " << i;
+        EXPECT_EQ(runs[i].blended, i == 5) << "run " << i;
+    }
+    // Each instance keeps its own colour and normal matrix.
+    for (const MeshInstance& inst : out.instances) {
+        float expected[9];
+        normal_matrix(meshes[static_cast<std::size_t>(inst.model[12])].model, expected);
+        for (int k = 0; k < 9; ++k) EXPECT_FLOAT_EQ(inst.normal[k], expected[k]);
+    }
+}
+
+TEST_F(MeshBatchesTest, NoScreenHeightKeepsEveryMeshFull) {
+    build_mesh_batches({mesh_at(Primitive::sphere, {0, 0, 150}, kOpaque)}, camera, out);
+    for (const float height : {0.0f, -1.0f, NAN}) {
+        choose_mesh_details(camera, height, out);
+        ASSERT_EQ(out.batches.size(), 1u);
+        EXPECT_EQ(out.batches[0].detail, 0) << "height " << height;
+    }
 }
 
 TEST_F(MeshBatchesTest, ReuseStartsFromScratch) {

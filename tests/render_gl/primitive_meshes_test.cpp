@@ -17,6 +17,8 @@ struct PrimitiveCase {
     Primitive primitive;
     Vec3 min, max;
     std::optional<float> volume;  // closed solids only
+    int detail = 0;
+    float volume_shortfall = 0.04f;  // how far below the round solid its polygons may fall
 };
 
 std::vector<PrimitiveCase> primitive_cases() {
@@ -43,6 +45,23 @@ std::vector<PrimitiveCase> primitive_cases() {
     };
 }
 
+// The coarser details of the round primitives: the same solids, as closed,
+// as wide, with fewer segments (down to 8 round, a quarter short in volume).
+std::vector<PrimitiveCase> all_cases() {
+    std::vector<PrimitiveCase> out = primitive_cases();
+    for (const PrimitiveCase& c : primitive_cases()) {
+        if (!has_coarser_details(c.primitive)) continue;
+        for (int detail = 1; detail < kMeshDetails; ++detail) {
+            PrimitiveCase coarse = c;
+            coarse.name += "_detail" + std::to_string(detail);
+            coarse.detail = detail;
+            coarse.volume_shortfall = 0.25f;
+            out.push_back(coarse);
+        }
+    }
+    return out;
+}
+
 Vec3 position(const MeshData& m, std::uint16_t i) {
     const float* p = m.vertices[i].position;
     return {p[0], p[1], p[2]};
@@ -54,7 +73,7 @@ Vec3 normal(const MeshData& m, std::uint16_t i) {
 
 class PrimitiveMesh : public ::testing::TestWithParam<PrimitiveCase> {
 protected:
-    MeshData mesh = make_primitive_mesh(GetParam().primitive);
+    MeshData mesh = make_primitive_mesh(GetParam().primitive, GetParam().detail);
 };
 
 TEST_P(PrimitiveMesh, IsAnIndexedTriangleListWithUnitNormals) {
@@ -94,14 +113,14 @@ TEST_P(PrimitiveMesh, TrianglesWindTowardTheirNormals) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllPrimitives, PrimitiveMesh, ::testing::ValuesIn(primitive_cases()),
+INSTANTIATE_TEST_SUITE_P(AllPrimitives, PrimitiveMesh, ::testing::ValuesIn(all_cases()),
                          [](const auto& case_info) { return case_info.param.name; });
 
 class ClosedPrimitiveMesh : public PrimitiveMesh {};
 
 std::vector<PrimitiveCase> closed_cases() {
     std::vector<PrimitiveCase> out;
-    for (const PrimitiveCase& c : primitive_cases()) {
+    for (const PrimitiveCase& c : all_cases()) {
         if (c.volume) out.push_back(c);
     }
     return out;
@@ -118,12 +137,51 @@ TEST_P(ClosedPrimitiveMesh, EnclosesTheVolumeOfTheSolid) {
         volume += dot(a, cross(b, c)) / 6.0f;
     }
     // Polygons with 24 or more sides fall short of the round solid by a few percent.
-    EXPECT_NEAR(volume, *GetParam().volume, 0.04f * *GetParam().volume);
+    EXPECT_NEAR(volume, *GetParam().volume, GetParam().volume_shortfall * *GetParam().volume);
     EXPECT_LE(volume, *GetParam().volume * 1.0001f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Solids, ClosedPrimitiveMesh, ::testing::ValuesIn(closed_cases()),
                          [](const auto& case_info) { return case_info.param.name; });
+
+TEST(CoarserMeshes, HaveFewerTrianglesAtEachDetailAndOnlyTheRoundPrimitivesHaveThem) {
+    for (int p = 0; p < kPrimitiveCount; ++p) {
+        const auto primitive = static_cast<Primitive>(p);
+        std::size_t previous = make_primitive_mesh(primitive, 0).indices.size();
+        for (int detail = 1; detail < kMeshDetails + 1; ++detail) {
+            const std::size_t now = make_primitive_mesh(primitive, detail).indices.size();
+            if (!has_coarser_details(primitive) || detail == kMeshDetails) {
+                EXPECT_EQ(now, make_primitive_mesh(primitive, has_coarser_details(primitive) ? kMeshDetails - 1 : 0)
+                                   .indices.size())
+                    << "primitive " << p << " detail " << detail << ": the nearest detail it has";
+            } else {
+                EXPECT_LT(now, previous) << "primitive " << p << " detail " << detail;
+                previous = now;
+            }
+        }
+    }
+}
+
+// The detail a primitive gets for the pixels its radius covers: the
+// coarsest whose outline stays within a quarter pixel of the round one (8
+// segments up to 3.3 px, 12 up to 7.3, 16 up to 13, then the full 24).
+TEST(MeshDetailFor, IsTheCoarsestThatLooksTheSame) {
+    struct Case {
+        Primitive primitive;
+        float radius_px;
+        int detail;
+    } const cases[] = {
+        {Primitive::sphere, 0.0f, 3},  {Primitive::sphere, 3.2f, 3},     {Primitive::sphere, 3.4f, 2},
+        {Primitive::sphere, 7.2f, 2},  {Primitive::sphere, 7.5f, 1},     {Primitive::sphere, 12.9f, 1},
+        {Primitive::sphere, 13.2f, 0}, {Primitive::sphere, 400.0f, 0},   {Primitive::capsule, 5.0f, 2},
+        {Primitive::torus, 10.0f, 1},  {Primitive::box, 1.0f, 0},        {Primitive::cylinder, 1.0f, 0},
+        {Primitive::sphere, NAN, 0},   {Primitive::sphere, INFINITY, 0}, {Primitive::sphere, -1.0f, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mesh_detail_for(c.primitive, c.radius_px), c.detail)
+            << "primitive " << static_cast<int>(c.primitive) << " at " << c.radius_px << " px";
+    }
+}
 
 TEST(PlaneMesh, FacesUp) {
     const MeshData m = make_primitive_mesh(Primitive::plane);

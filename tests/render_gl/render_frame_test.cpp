@@ -376,7 +376,10 @@ TEST_F(RenderFrameTest, WallsHideWorldLabelsBehindThem) {
     EXPECT_EQ(white, 0);
 }
 
-TEST_F(RenderFrameTest, TwoHundredMeshesOfThreePrimitivesNeedThreeDrawCalls) {
+// One call per primitive and detail: the box has one mesh; the spheres and
+// capsules (0.4 across, 4 to 22 units away) split by the detail their size
+// on screen needs.
+TEST_F(RenderFrameTest, TwoHundredMeshesOfThreePrimitivesNeedOneDrawCallPerPrimitiveAndDetail) {
     const Primitive kinds[] = {Primitive::box, Primitive::sphere, Primitive::capsule};
     for (int i = 0; i < 200; ++i) {
         const float x = static_cast<float>(i % 20) - 10;
@@ -384,9 +387,14 @@ TEST_F(RenderFrameTest, TwoHundredMeshesOfThreePrimitivesNeedThreeDrawCalls) {
         add_mesh(kinds[i % 3], {x, -2, z + 4}, {0.2f + 0.003f * static_cast<float>(i), 0.5f, 0.8f, 1},
                  {0.4f, 0.4f, 0.4f});
     }
+    MeshBatches batches;
+    build_mesh_batches(list.meshes, list.camera, batches);
+    choose_mesh_details(list.camera, static_cast<float>(kH), batches);
     render();
-    EXPECT_EQ(renderer->last_draw_calls(), 3);
-    EXPECT_LT(renderer->last_draw_calls(), 10);
+    EXPECT_EQ(renderer->last_draw_calls(), static_cast<int>(batches.batches.size()));
+    EXPECT_GE(renderer->last_draw_calls(), 3);
+    EXPECT_LE(renderer->last_draw_calls(), 1 + 2 * kMeshDetails);
+    const int meshes_calls = renderer->last_draw_calls();
 
     // Labels and UI text share the glyph atlas: still a handful of calls.
     for (int i = 0; i < 6; ++i) list.labels.push_back({{static_cast<float>(i), 1, 3}, "Bot", 0.3f, {1, 1, 1, 1}});
@@ -394,7 +402,7 @@ TEST_F(RenderFrameTest, TwoHundredMeshesOfThreePrimitivesNeedThreeDrawCalls) {
     score.text = "12";
     list.add(score);
     render();
-    EXPECT_EQ(renderer->last_draw_calls(), 5);
+    EXPECT_EQ(renderer->last_draw_calls(), meshes_calls + 2);
 }
 
 // Two emitters' particles: round dots centred where the camera maths puts

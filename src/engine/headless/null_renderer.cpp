@@ -9,8 +9,9 @@ int NullRenderer::upload_texture(int w, int h, std::span<const std::uint8_t> rgb
     return textures_++;
 }
 
-void NullRenderer::draw(const gfx::DrawList& list) {
+void NullRenderer::draw(const gfx::DrawList& list, int height_px) {
     gfx::build_mesh_batches(list.meshes, list.camera, meshes_);
+    if (height_px > 0) gfx::choose_mesh_details(list.camera, static_cast<float>(height_px), meshes_);
     draw_calls_ = static_cast<int>(meshes_.batches.size());
     label_sprites_.clear();
     ui_sprites_.clear();

@@ -30,8 +30,10 @@ public:
     int upload_texture(int w, int h, std::span<const std::uint8_t> rgba) override;
     int textures() const { return textures_; }
 
-    // Batches the list as GlRenderer::draw would.
-    void draw(const gfx::DrawList& list);
+    // Batches the list as GlRenderer::draw would on a drawable `height_px`
+    // high (which picks the round meshes' details); 0 counts every mesh at
+    // its full detail.
+    void draw(const gfx::DrawList& list, int height_px = 0);
     // Draw calls GlRenderer::draw would have issued for the last list.
     int last_draw_calls() const { return draw_calls_; }
     // Glyph and quad vertices of the last list (6 a quad).

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include <DetourNavMesh.h>
 
@@ -100,7 +102,135 @@ private:
     float rise_ = 0.0f;
 };
 
+// Squares of the index: about this many along the longer side, none
+// smaller than half a unit.
+constexpr int kIndexSquares = 64;
+constexpr float kSmallestSquare = 0.5f;
+// A polygon is listed in every square its outline comes within this of:
+// Detour's point-in-polygon test rounds, and may take a point a hair outside
+// the outline as inside.
+constexpr float kOutlineSlack = 0.01f;
+
 }  // namespace
+
+void VerticalLineIndex::build(const dtNavMesh& mesh) {
+    *this = VerticalLineIndex{};
+    const dtMeshTile* only = nullptr;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh.getTile(i);
+        if (tile == nullptr || tile->header == nullptr) continue;
+        if (only != nullptr) return;  // several tiles: Detour walks them in its own order
+        only = tile;
+    }
+    if (only == nullptr || only->header->polyCount <= 0) return;
+    const dtMeshHeader& h = *only->header;
+    const auto poly_count = static_cast<std::size_t>(h.polyCount);
+
+    // The order of Detour's walk: leaves of the tree in array order, or, with
+    // no tree, the polygons in index order. (Detour's tree array has one
+    // node more than the tree uses, left zeroed: a leaf naming polygon 0 at
+    // the grid's corner. A polygon met a second time changes nothing, so
+    // only each one's first leaf counts.)
+    std::vector<std::uint32_t> order;
+    order.reserve(poly_count);
+    if (h.bvNodeCount > 0) {
+        std::vector<bool> seen(poly_count, false);
+        for (int n = 0; n < h.bvNodeCount; ++n) {
+            const int leaf = only->bvTree[n].i;
+            if (leaf < 0 || static_cast<std::size_t>(leaf) >= poly_count || seen[static_cast<std::size_t>(leaf)])
+                continue;
+            seen[static_cast<std::size_t>(leaf)] = true;
+            order.push_back(static_cast<std::uint32_t>(leaf));
+        }
+        if (order.size() != poly_count) return;  // not a tree as Detour builds it: ask Detour
+    } else {
+        for (std::size_t i = 0; i < poly_count; ++i) order.push_back(static_cast<std::uint32_t>(i));
+    }
+
+    min_x_ = h.bmin[0] - kOutlineSlack;
+    min_z_ = h.bmin[2] - kOutlineSlack;
+    const float span_x = h.bmax[0] - h.bmin[0] + 2.0f * kOutlineSlack;
+    const float span_z = h.bmax[2] - h.bmin[2] + 2.0f * kOutlineSlack;
+    cell_ = std::max(kSmallestSquare, std::max(span_x, span_z) / static_cast<float>(kIndexSquares));
+    columns_ = std::max(1, static_cast<int>(std::ceil(span_x / cell_)));
+    rows_ = std::max(1, static_cast<int>(std::ceil(span_z / cell_)));
+    auto square = [&](float v, float origin, int count) {
+        return std::clamp(static_cast<int>(std::floor((v - origin) / cell_)), 0, count - 1);
+    };
+
+    // Each polygon's squares, then the lists square by square (two passes).
+    struct Cover {
+        int x0, x1, z0, z1;
+    };
+    std::vector<Cover> cover(poly_count);
+    std::vector<std::uint32_t> count(static_cast<std::size_t>(columns_ * rows_) + 1, 0);
+    for (std::size_t ip = 0; ip < poly_count; ++ip) {
+        const dtPoly& poly = only->polys[ip];
+        float lo_x = std::numeric_limits<float>::max(), lo_z = lo_x, hi_x = -lo_x, hi_z = -lo_x;
+        for (int v = 0; v < poly.vertCount; ++v) {
+            const float* at = &only->verts[poly.verts[v] * 3];
+            lo_x = std::min(lo_x, at[0]);
+            hi_x = std::max(hi_x, at[0]);
+            lo_z = std::min(lo_z, at[2]);
+            hi_z = std::max(hi_z, at[2]);
+        }
+        if (poly.vertCount == 0) {
+            cover[ip] = {0, -1, 0, -1};
+            continue;
+        }
+        cover[ip] = {square(lo_x - kOutlineSlack, min_x_, columns_), square(hi_x + kOutlineSlack, min_x_, columns_),
+                     square(lo_z - kOutlineSlack, min_z_, rows_), square(hi_z + kOutlineSlack, min_z_, rows_)};
+        for (int z = cover[ip].z0; z <= cover[ip].z1; ++z)
+            for (int x = cover[ip].x0; x <= cover[ip].x1; ++x) ++count[static_cast<std::size_t>(z * columns_ + x)];
+    }
+    first_.assign(count.size(), 0);
+    for (std::size_t c = 1; c < count.size(); ++c) first_[c] = first_[c - 1] + count[c - 1];
+    polys_.assign(first_.back(), 0);
+    std::vector<std::uint32_t> fill(first_.begin(), first_.end() - 1);
+    for (const std::uint32_t ip : order) {
+        const Cover& c = cover[ip];
+        for (int z = c.z0; z <= c.z1; ++z)
+            for (int x = c.x0; x <= c.x1; ++x) polys_[fill[static_cast<std::size_t>(z * columns_ + x)]++] = ip;
+    }
+    tile_ = only;
+    base_ = mesh.getPolyRefBase(only);
+}
+
+std::optional<MeshPoint> VerticalLineIndex::on_vertical_line(const dtNavMeshQuery& query, const ga::Vec3& p,
+                                                             const dtQueryFilter& filter) const {
+    if (tile_ == nullptr) return detail::on_vertical_line(query, p, filter);
+    if (!finite(p)) return std::nullopt;
+    // Beyond the squares no outline comes near: Detour's walk would find
+    // only polygons the line misses.
+    const float fx = std::floor((p.x - min_x_) / cell_);
+    const float fz = std::floor((p.z - min_z_) / cell_);
+    if (!(fx >= 0.0f && fx < static_cast<float>(columns_) && fz >= 0.0f && fz < static_cast<float>(rows_)))
+        return std::nullopt;
+    const auto c = static_cast<std::size_t>(static_cast<int>(fz) * columns_ + static_cast<int>(fx));
+    // The candidates Detour's walk hands on, filtered as it filters them, in
+    // batches as it batches them.
+    constexpr int kBatch = 32;
+    dtPoly* polys[kBatch];
+    dtPolyRef refs[kBatch];
+    int n = 0;
+    const float at[3] = {p.x, p.y, p.z};
+    SurfacesOnVerticalLine line(query, at);
+    for (std::uint32_t k = first_[c]; k < first_[c + 1]; ++k) {
+        const std::uint32_t ip = polys_[k];
+        const dtPolyRef ref = base_ | static_cast<dtPolyRef>(ip);
+        const dtPoly* poly = &tile_->polys[ip];
+        // Detour's default filter test (its own is not exported).
+        if ((poly->flags & filter.getIncludeFlags()) == 0 || (poly->flags & filter.getExcludeFlags()) != 0) continue;
+        polys[n] = const_cast<dtPoly*>(poly);
+        refs[n] = ref;
+        if (++n == kBatch) {
+            line.process(tile_, polys, refs, n);
+            n = 0;
+        }
+    }
+    if (n > 0) line.process(tile_, polys, refs, n);
+    return line.best();
+}
 
 std::optional<MeshPoint> on_vertical_line(const dtNavMeshQuery& query, const ga::Vec3& p, const dtQueryFilter& filter) {
     const auto bounds = bounds_to_search(query, p);

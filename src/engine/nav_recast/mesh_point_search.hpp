@@ -8,7 +8,9 @@
 // detail mesh, so a found point lies on the walkable surface itself.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/nav_recast/nav_query.hpp"
 #include "platform/maths.hpp"
@@ -27,6 +29,41 @@ struct MeshPoint {
 // it. nullopt when the line crosses no polygon (p lies beside the mesh or
 // over a carved obstacle).
 std::optional<MeshPoint> on_vertical_line(const NavQuery& query, const ga::Vec3& p, const NavFilter& filter);
+
+#ifdef __EMSCRIPTEN__
+// The web build asks the package every time (nav_web.js, one call).
+class VerticalLineIndex {
+public:
+    void build(const NavMesh&) {}
+    std::optional<MeshPoint> on_vertical_line(const NavQuery& query, const ga::Vec3& p, const NavFilter& filter) const {
+        return detail::on_vertical_line(query, p, filter);
+    }
+    bool indexed() const { return false; }
+};
+#else
+// on_vertical_line's answers without Detour's bounding-volume walk, for a
+// mesh of one tile (as the bake makes): per square of the ground plane, the
+// polygons whose outline reaches into it, in the order that walk meets them
+// (the order of their leaves in the tile's tree), so that the same surfaces
+// are weighed in the same order and give the same point. Built once a bake;
+// a mesh of more tiles, or none, is asked through Detour as before.
+class VerticalLineIndex {
+public:
+    void build(const dtNavMesh& mesh);
+    std::optional<MeshPoint> on_vertical_line(const dtNavMeshQuery& query, const ga::Vec3& p,
+                                              const dtQueryFilter& filter) const;
+    // False when the last build left Detour to answer.
+    bool indexed() const { return tile_ != nullptr; }
+
+private:
+    const dtMeshTile* tile_ = nullptr;  // null: no index, Detour is asked
+    dtPolyRef base_ = 0;
+    float min_x_ = 0.0f, min_z_ = 0.0f, cell_ = 1.0f;
+    int columns_ = 0, rows_ = 0;
+    std::vector<std::uint32_t> first_;  // per square, where its polygons start in polys_; one more at the end
+    std::vector<std::uint32_t> polys_;  // polygon indices within the tile
+};
+#endif
 
 // The mesh point nearest to p measured on the ground plane (x and z only),
 // however far; of equally near points the one nearest in height. nullopt

@@ -74,8 +74,9 @@ struct NavWorld::State {
     detail::NavMeshOwner mesh;
     detail::NavQueryOwner query;
     std::unique_ptr<Crowd> crowd;
-    NavFilter filter;           // every area type, each costing its length
-    std::vector<Agent> agents;  // ascending id, so every walk over them is in a fixed order
+    detail::VerticalLineIndex lines;  // of `mesh`
+    NavFilter filter;                 // every area type, each costing its length
+    std::vector<Agent> agents;        // ascending id, so every walk over them is in a fixed order
     AgentId next_id = 0;
 
     Agent* find(AgentId id) {
@@ -128,7 +129,7 @@ struct NavWorld::State {
         if (!crowd) {
             return std::nullopt;
         }
-        if (auto hit = detail::on_vertical_line(*query, target, filter)) {
+        if (auto hit = lines.on_vertical_line(*query, target, filter)) {
             return hit;
         }
         return detail::horizontally_nearest(*query, target, filter);
@@ -211,6 +212,7 @@ bool NavWorld::bake(std::span<const AreaMesh> meshes, const BakeSettings& settin
     }
 
     // The crowd refers to the mesh and the query to both: drop in that order.
+    s.lines.build(*mesh);
     s.crowd = std::move(crowd);
     s.query = std::move(query);
     s.mesh = std::move(mesh);

@@ -23,6 +23,7 @@ struct MeshBatch {
     std::uint32_t first_instance;
     std::uint32_t instance_count;
     bool blended;
+    int detail = 0;  // which of the primitive's meshes (primitive_meshes.hpp)
 };
 
 struct MeshBatches {
@@ -34,5 +35,13 @@ struct MeshBatches {
 // are left out. Blended meshes are ordered by the camera depth of their
 // model's origin, farthest first; equal depths keep submission order.
 void build_mesh_batches(const std::vector<MeshDraw>& meshes, const CameraView& camera, MeshBatches& out);
+
+// Splits each opaque batch of a primitive with coarser details by the
+// detail each instance needs at its size on a screen `height_px` high
+// (mesh_detail_for, on the largest radius the model gives it), reordering
+// the batch's instances so each detail's run is contiguous (in their order
+// otherwise). Blended batches keep the full mesh: their order is the
+// drawing order.
+void choose_mesh_details(const CameraView& camera, float height_px, MeshBatches& batches);
 
 }  // namespace ga::gfx

@@ -127,20 +127,35 @@ MeshData make_box() {
     return m;
 }
 
-MeshData make_sphere() {
+// Segments of the curved primitives at each detail. Sphere rings stay even
+// and torus segments a multiple of four, so every detail still reaches the
+// primitive's full width on each axis.
+constexpr int kSphereRingsAt[kMeshDetails] = {kSphereRings, 10, 8, 6};
+constexpr int kCapsuleRingsAt[kMeshDetails] = {kCapsuleRingsPerCap, 5, 4, 3};
+constexpr int kTorusAroundAt[kMeshDetails] = {kTorusAroundSegments, 24, 16, 12};
+constexpr int kTorusTubeAt[kMeshDetails] = {kTorusTubeSegments, 12, 8, 8};
+static_assert(kDetailAroundSegments[0] == kAroundSegments);
+
+template <class T>
+int at_detail(const T& table, int detail) {
+    return table[static_cast<std::size_t>(detail)];
+}
+
+MeshData make_sphere(int detail) {
     MeshData m;
     std::vector<ProfilePoint> profile;
-    append_arc(profile, 0.5f, 0.0f, 0.0f, -kPi / 2, kPi / 2, kSphereRings);
-    add_lathe(m, profile, kAroundSegments);
+    append_arc(profile, 0.5f, 0.0f, 0.0f, -kPi / 2, kPi / 2, at_detail(kSphereRingsAt, detail));
+    add_lathe(m, profile, at_detail(kDetailAroundSegments, detail));
     return m;
 }
 
-MeshData make_capsule() {
+MeshData make_capsule(int detail) {
     MeshData m;
     std::vector<ProfilePoint> profile;
-    append_arc(profile, 0.5f, 0.0f, -0.5f, -kPi / 2, 0.0f, kCapsuleRingsPerCap);
-    append_arc(profile, 0.5f, 0.0f, 0.5f, 0.0f, kPi / 2, kCapsuleRingsPerCap);
-    add_lathe(m, profile, kAroundSegments);
+    const int rings = at_detail(kCapsuleRingsAt, detail);
+    append_arc(profile, 0.5f, 0.0f, -0.5f, -kPi / 2, 0.0f, rings);
+    append_arc(profile, 0.5f, 0.0f, 0.5f, 0.0f, kPi / 2, rings);
+    add_lathe(m, profile, at_detail(kDetailAroundSegments, detail));
     return m;
 }
 
@@ -169,11 +184,11 @@ MeshData make_plane() {
     return m;
 }
 
-MeshData make_torus() {
+MeshData make_torus(int detail) {
     MeshData m;
     std::vector<ProfilePoint> profile;
-    append_arc(profile, 0.15f, 0.5f, 0.0f, 0.0f, 2.0f * kPi, kTorusTubeSegments);
-    add_lathe(m, profile, kTorusAroundSegments);
+    append_arc(profile, 0.15f, 0.5f, 0.0f, 0.0f, 2.0f * kPi, at_detail(kTorusTubeAt, detail));
+    add_lathe(m, profile, at_detail(kTorusAroundAt, detail));
     return m;
 }
 
@@ -257,15 +272,32 @@ MeshData make_crown() {
 
 }  // namespace
 
-MeshData make_primitive_mesh(Primitive primitive) {
+bool has_coarser_details(Primitive primitive) {
+    return primitive == Primitive::sphere || primitive == Primitive::capsule || primitive == Primitive::torus;
+}
+
+int mesh_detail_for(Primitive primitive, float radius_px) {
+    if (!has_coarser_details(primitive) || !(radius_px >= 0.0f)) return 0;
+    // The coarsest detail whose outline strays from the true circle by at
+    // most kOutlinePixels: a chord of n segments falls r (1 - cos(pi / n))
+    // inside it.
+    for (int detail = kMeshDetails - 1; detail > 0; --detail) {
+        const float n = static_cast<float>(kDetailAroundSegments[static_cast<std::size_t>(detail)]);
+        if (radius_px * (1.0f - std::cos(kPi / n)) <= kOutlinePixels) return detail;
+    }
+    return 0;
+}
+
+MeshData make_primitive_mesh(Primitive primitive, int detail) {
+    detail = has_coarser_details(primitive) ? std::clamp(detail, 0, kMeshDetails - 1) : 0;
     switch (primitive) {
         case Primitive::box: return make_box();
-        case Primitive::sphere: return make_sphere();
-        case Primitive::capsule: return make_capsule();
+        case Primitive::sphere: return make_sphere(detail);
+        case Primitive::capsule: return make_capsule(detail);
         case Primitive::cylinder: return make_cylinder();
         case Primitive::cone: return make_cone();
         case Primitive::plane: return make_plane();
-        case Primitive::torus: return make_torus();
+        case Primitive::torus: return make_torus(detail);
         case Primitive::star: return make_star();
         case Primitive::crown: return make_crown();
     }

@@ -166,33 +166,36 @@ bool GlRenderer::prepare_world() {
 bool GlRenderer::create_meshes(std::string& error) {
     glGenBuffers(1, &instance_buffer_);
     for (int p = 0; p < kPrimitiveCount; ++p) {
-        const MeshData data = make_primitive_mesh(static_cast<Primitive>(p));
-        if (data.indices.empty()) {
-            error = "primitive mesh " + std::to_string(p) + " is empty";
-            return false;
-        }
-        GpuMesh& mesh = meshes_[static_cast<std::size_t>(p)];
-        glGenVertexArrays(1, &mesh.vao);
-        glBindVertexArray(mesh.vao);
-        glGenBuffers(1, &mesh.vertices);
-        glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(shaders::kMeshPosition);
-        glVertexAttribPointer(shaders::kMeshPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              offset_ptr(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(shaders::kMeshNormal);
-        glVertexAttribPointer(shaders::kMeshNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              offset_ptr(offsetof(MeshVertex, normal)));
-        glGenBuffers(1, &mesh.indices);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        mesh.index_count = static_cast<GLsizei>(data.indices.size());
-        // Instance attributes: the pointers are set per batch in draw_meshes.
-        for (GLuint a = shaders::kMeshModel; a <= shaders::kMeshNormalMatrix + 2; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
+        const int details = has_coarser_details(static_cast<Primitive>(p)) ? kMeshDetails : 1;
+        for (int detail = 0; detail < details; ++detail) {
+            const MeshData data = make_primitive_mesh(static_cast<Primitive>(p), detail);
+            if (data.indices.empty()) {
+                error = "primitive mesh " + std::to_string(p) + " is empty";
+                return false;
+            }
+            GpuMesh& mesh = meshes_[static_cast<std::size_t>(p)][static_cast<std::size_t>(detail)];
+            glGenVertexArrays(1, &mesh.vao);
+            glBindVertexArray(mesh.vao);
+            glGenBuffers(1, &mesh.vertices);
+            glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                         data.vertices.data(), GL_STATIC_DRAW);
+            glEnableVertexAttribArray(shaders::kMeshPosition);
+            glVertexAttribPointer(shaders::kMeshPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  offset_ptr(offsetof(MeshVertex, position)));
+            glEnableVertexAttribArray(shaders::kMeshNormal);
+            glVertexAttribPointer(shaders::kMeshNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  offset_ptr(offsetof(MeshVertex, normal)));
+            glGenBuffers(1, &mesh.indices);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                         data.indices.data(), GL_STATIC_DRAW);
+            mesh.index_count = static_cast<GLsizei>(data.indices.size());
+            // Instance attributes: the pointers are set per batch in draw_meshes.
+            for (GLuint a = shaders::kMeshModel; a <= shaders::kMeshNormalMatrix + 2; ++a) {
+                glEnableVertexAttribArray(a);
+                glVertexAttribDivisor(a, 1);
+            }
         }
     }
     glBindVertexArray(0);
@@ -269,7 +272,7 @@ void GlRenderer::draw(const DrawList& list, int width_px, int height_px) {
     glDepthFunc(GL_LESS);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     if ((!list.meshes.empty() || !list.particle_batches.empty()) && prepare_world()) {
-        draw_meshes(list, aspect);
+        draw_meshes(list, aspect, height_px);
         draw_particles(list, aspect);
     }
 
@@ -313,9 +316,10 @@ void GlRenderer::draw(const DrawList& list, int width_px, int height_px) {
     glDisable(GL_BLEND);
 }
 
-void GlRenderer::draw_meshes(const DrawList& list, float aspect) {
+void GlRenderer::draw_meshes(const DrawList& list, float aspect, int height_px) {
     build_mesh_batches(list.meshes, list.camera, mesh_batches_);
     if (mesh_batches_.batches.empty()) return;
+    choose_mesh_details(list.camera, static_cast<float>(height_px), mesh_batches_);
 
     glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh_batches_.instances.size() * sizeof(MeshInstance)),
@@ -342,7 +346,8 @@ void GlRenderer::draw_meshes(const DrawList& list, float aspect) {
             glDepthMask(GL_FALSE);
             blending = true;
         }
-        const GpuMesh& mesh = meshes_[static_cast<std::size_t>(batch.primitive)];
+        const GpuMesh& mesh =
+            meshes_[static_cast<std::size_t>(batch.primitive)][static_cast<std::size_t>(batch.detail)];
         glBindVertexArray(mesh.vao);
         const std::size_t base = batch.first_instance * sizeof(MeshInstance);
         constexpr auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
@@ -441,11 +446,13 @@ bool GlRenderer::save_png(const std::string& path, int w, int h, std::string& er
 void GlRenderer::release() {
     // Nothing was created without a context, so nothing needs one to go.
     if (mesh_program_ == 0 && sprite_program_ == 0 && instance_buffer_ == 0 && font_texture_ == 0) return;
-    for (GpuMesh& mesh : meshes_) {
-        if (mesh.vao != 0) glDeleteVertexArrays(1, &mesh.vao);
-        if (mesh.vertices != 0) glDeleteBuffers(1, &mesh.vertices);
-        if (mesh.indices != 0) glDeleteBuffers(1, &mesh.indices);
-        mesh = {};
+    for (auto& details : meshes_) {
+        for (GpuMesh& mesh : details) {
+            if (mesh.vao != 0) glDeleteVertexArrays(1, &mesh.vao);
+            if (mesh.vertices != 0) glDeleteBuffers(1, &mesh.vertices);
+            if (mesh.indices != 0) glDeleteBuffers(1, &mesh.indices);
+            mesh = {};
+        }
     }
     if (instance_buffer_ != 0) glDeleteBuffers(1, &instance_buffer_);
     if (particle_vao_ != 0) glDeleteVertexArrays(1, &particle_vao_);

@@ -27,6 +27,7 @@
 #include "engine/render_gl/font_atlas.hpp"
 #include "engine/render_gl/frame_renderer.hpp"
 #include "engine/render_gl/mesh_batches.hpp"
+#include "engine/render_gl/primitive_meshes.hpp"
 #include "engine/render_gl/sprite_batches.hpp"
 
 namespace ga::gfx {
@@ -83,7 +84,7 @@ private:
     void create_sprite_pipeline();
     GLuint texture_for(int key) const;
     void create_particle_pipeline();
-    void draw_meshes(const DrawList& list, float aspect);
+    void draw_meshes(const DrawList& list, float aspect, int height_px);
     void draw_particles(const DrawList& list, float aspect);
     void draw_sprites(const SpriteBatches& sprites, std::uint32_t vertex_offset, const Mat4& transform);
     void release();
@@ -98,7 +99,8 @@ private:
     GLuint mesh_program_ = 0;
     GLint mesh_view_projection_ = -1;
     GLint mesh_to_light_ = -1;
-    std::array<GpuMesh, kPrimitiveCount> meshes_{};
+    // Each primitive's meshes by detail (only detail 0 for most).
+    std::array<std::array<GpuMesh, kMeshDetails>, kPrimitiveCount> meshes_{};
     GLuint instance_buffer_ = 0;
 
     GLuint particle_program_ = 0;

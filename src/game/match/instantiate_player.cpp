@@ -284,39 +284,57 @@ void InstantiatePlayer::attach_grab_tool(Object& character) {
 void InstantiatePlayer::CalculateDistances(float minDist, float maxDist) {
     Random& random = services().random();
     const std::size_t n = otherPlayers.size();
+    const std::size_t listed_slots = std::min(n, slots::kRosterSize);
     auto zone_of = [&](std::size_t slot) -> Object* {
         Object* c = otherPlayers[slot];
         return c ? c->child(character::kGrabZone) : nullptr;
     };
+    // Opening and closing grab zones moves no character and switches none on
+    // or off, so who is active and where, looked up once, holds for the call.
+    bool active[slots::kRosterSize] = {};
+    Vec3 at[slots::kRosterSize];
+    for (std::size_t j = 0; j < listed_slots; ++j) {
+        Object* c = otherPlayers[j];
+        active[j] = c != nullptr && c->active_self();
+        if (active[j]) at[j] = c->position();
+    }
     auto is_active = [&](std::size_t slot) {
+        if (slot < listed_slots) return active[slot];
         Object* c = otherPlayers[slot];
         return c != nullptr && c->active_self();
     };
+    bool inactive_zones_closed = false;
     for (std::size_t i = 0; i < n; ++i) {
         // Drawn for every slot, also for the ones skipped below.
         float threshold = random.range(minDist, maxDist);
         if (!is_active(i)) continue;
-        const Vec3 pi = otherPlayers[i]->position();
+        const Vec3 pi = i < listed_slots ? at[i] : otherPlayers[i]->position();
         float distance_to[slots::kRosterSize] = {};
         bool has_target[slots::kRosterSize] = {};
-        for (std::size_t j = 0; j < n && j < slots::kRosterSize; ++j) {
-            if (j == i || !is_active(j)) continue;
+        for (std::size_t j = 0; j < listed_slots; ++j) {
+            if (j == i || !active[j]) continue;
             const bool same_kind = plPrefabNo[i] == plPrefabNo[j];
             if (noMoreSimilarPlayers ? same_kind : !same_kind) continue;
             if (i == 0) threshold += kPlayerReachPerTarget;  // single precision, whatever the distance
-            distance_to[j] = distance(pi, otherPlayers[j]->position());
+            distance_to[j] = distance(pi, at[j]);
             has_target[j] = true;
         }
         int count = 0;
-        for (std::size_t j = 0; j < n && j < slots::kRosterSize; ++j) {
+        for (std::size_t j = 0; j < listed_slots; ++j) {
             // A distance of exactly 0 (the same point) never counts.
             if (!has_target[j] || distance_to[j] == 0.0f || distance_to[j] > threshold) continue;
             ++count;
             if (Object* z = zone_of(i)) z->set_active(true);
         }
-        for (std::size_t k = 0; k < n; ++k) {
-            if (!is_active(k))
-                if (Object* z = zone_of(k)) z->set_active(false);
+        // The zones of inactive characters, closed at the first active slot's
+        // turn; no later turn opens one (each opens its own slot's zone only),
+        // so the later turns' closing would change nothing.
+        if (!inactive_zones_closed) {
+            for (std::size_t k = 0; k < n; ++k) {
+                if (!is_active(k))
+                    if (Object* z = zone_of(k)) z->set_active(false);
+            }
+            inactive_zones_closed = true;
         }
         if (count == 0)
             if (Object* z = zone_of(i)) z->set_active(false);
