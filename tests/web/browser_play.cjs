@@ -94,6 +94,29 @@ function serve(root) {
     return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
+// The first pixel of a PNG (8 bits a channel, RGB or RGBA, not interlaced),
+// as [r, g, b]: what page.screenshot shows at a point.
+function firstPixel(png) {
+    let at = 8, width = 0, channels = 0;
+    const data = [];
+    while (at < png.length) {
+        const length = png.readUInt32BE(at), type = png.toString("latin1", at + 4, at + 8);
+        const body = png.subarray(at + 8, at + 8 + length);
+        if (type === "IHDR") {
+            width = body.readUInt32BE(0);
+            channels = {2: 3, 6: 4}[body[9]];
+            check(body[8] === 8 && channels && body[12] === 0, "a screenshot in a PNG format this test does not read");
+        }
+        if (type === "IDAT") data.push(body);
+        at += 12 + length;
+    }
+    check(width > 0 && data.length > 0, "a screenshot without pixels");
+    // Whatever the first row's filter, its first pixel is stored as it is
+    // (every filter predicts it from neighbours that are not there, as 0).
+    const raw = zlib.inflateSync(Buffer.concat(data));
+    return [raw[1], raw[2], raw[3]];
+}
+
 class Failure extends Error {}
 function check(ok, what) {
     if (!ok) throw new Failure(what);
@@ -295,6 +318,13 @@ async function main() {
         const ad = async () => JSON.parse(await call("ga_page_ad"));
         await waitFor("the interstitial after CONTINUE", async () => (await ad()).up, 5000);
         await shot("5-interstitial.png");
+        // It is on screen, over everything: its own dark background in the
+        // bottom left corner, where the results had the arena or the podium.
+        await sleep(300);
+        const corner = firstPixel(await page.screenshot({clip: {x: 2, y: kHeight - 4, width: 1, height: 1}}));
+        const screenBack = [18, 15, 46];  // the overlay's full-screen background
+        check(corner.every((v, k) => Math.abs(v - screenBack[k]) <= 6),
+              `the interstitial is not drawn: the corner shows rgb(${corner.join(", ")})`);
         const up = await waitFor("the interstitial's close button", async () => { const a = await ad(); return a.canClose && a; }, 10000);
         check(!up.video, "CONTINUE brought up a video, not an interstitial");
         await page.touchscreen.tap(centre(up.close).x, centre(up.close).y);

@@ -69,11 +69,27 @@
     checkTransformLayout();
   }
 
-  // A pose's position is written straight into the object's own transform
-  // (a call into ammo.js per number costs more than the detection itself):
-  // btTransform is its basis, three rows of four floats, then its origin.
-  // Checked once against what Bullet itself writes there.
+  // A pose is written straight into the object's own transform (a call into
+  // ammo.js per number costs more than the detection itself): btTransform
+  // is its basis, three rows of four floats, then its origin. Both checked
+  // once against what Bullet itself writes there.
   var kOrigin = 12;
+
+  // btMatrix3x3::setRotation, step by step in single precision (Math.fround
+  // after each operation gives exactly the float result), so the basis is
+  // bit for bit the one Bullet makes from the quaternion.
+  var fround = Math.fround;
+  function writeBasis(h, at, x, y, z, w) {
+    var d = fround(fround(fround(fround(x * x) + fround(y * y)) + fround(z * z)) + fround(w * w));
+    var s = fround(2 / d);
+    var xs = fround(x * s), ys = fround(y * s), zs = fround(z * s);
+    var wx = fround(w * xs), wy = fround(w * ys), wz = fround(w * zs);
+    var xx = fround(x * xs), xy = fround(x * ys), xz = fround(x * zs);
+    var yy = fround(y * ys), yz = fround(y * zs), zz = fround(z * zs);
+    h[at] = 1 - fround(yy + zz); h[at + 1] = xy - wz; h[at + 2] = xz + wy; h[at + 3] = 0;
+    h[at + 4] = xy + wz; h[at + 5] = 1 - fround(xx + zz); h[at + 6] = yz - wx; h[at + 7] = 0;
+    h[at + 8] = xz - wy; h[at + 9] = yz + wx; h[at + 10] = 1 - fround(xx + yy); h[at + 11] = 0;
+  }
   function transformAt(object) {
     return A.getPointer(object.getWorldTransform()) >> 2;
   }
@@ -88,9 +104,21 @@
     var f = A.HEAPF32, at = transformAt(object);
     var ok = f[at] === 1 && f[at + 5] === 1 && f[at + 10] === 1 && f[at + 1] === 0 &&
              f[at + kOrigin] === 1.5 && f[at + kOrigin + 1] === -2.25 && f[at + kOrigin + 2] === 3.125;
+    // Turned ones, unit and not: the basis written here against Bullet's.
+    var turns = [[0.1, 0.7, -0.2, 0.68], [0.5, 0.5, 0.5, 0.5], [-0.3, 0.01, 0.9, -0.3], [3, -1, 2, 0.5],
+                 [1e-3, 2e-3, -5e-4, 1e-3], [0, 0.7071068, 0, 0.7071068]];
+    var mine = new Float32Array(12);
+    for (var i = 0; ok && i < turns.length; ++i) {
+      var q = turns[i].map(fround);
+      shared.quaternion.setValue(q[0], q[1], q[2], q[3]);
+      t.setRotation(shared.quaternion);
+      writeBasis(mine, 0, q[0], q[1], q[2], q[3]);
+      var bullet = A.HEAPF32, tat = A.getPointer(t) >> 2;
+      for (var k = 0; k < 12; ++k) ok = ok && (k % 4 === 3 || Object.is(mine[k], bullet[tat + k]));
+    }
     A.destroy(t);
     A.destroy(object);
-    if (!ok) abort('collision: this ammo.js lays out btTransform differently');
+    if (!ok) abort('collision: this ammo.js lays out or turns btTransform differently');
   }
 
   var BOX = 0, SPHERE = 1, CAPSULE = 2, CONE = 3, REMOVED = -1;
@@ -136,7 +164,7 @@
     var d0 = f32[at + 3], d1 = f32[at + 4], d2 = f32[at + 5];
     if (!body) {
       var object = new A.btGhostObject();
-      body = { object: object, transform: object.getWorldTransform(), at: transformAt(object), shape: null,
+      body = { object: object, at: transformAt(object), shape: null,
                kind: 0, axis: 0, d0: 0, d1: 0, d2: 0, rotated: false, qx: 0, qy: 0, qz: 0, qw: 0 };
       world.bodies.set(id, body);
     }
@@ -148,16 +176,16 @@
       body.object.setCollisionShape(body.shape);
       if (old) A.destroy(old);
     }
-    // The basis from the quaternion is Bullet's own sum (as in the native
-    // build), done again only when the rotation changed.
+    // The basis from the quaternion, written in place, done again only when
+    // the rotation changed.
     var qx = f32[at + 9], qy = f32[at + 10], qz = f32[at + 11], qw = f32[at + 12];
+    var h = A.HEAPF32;
     if (!body.rotated || !same(body.qx, qx) || !same(body.qy, qy) || !same(body.qz, qz) || !same(body.qw, qw)) {
-      shared.quaternion.setValue(qx, qy, qz, qw);
-      body.transform.setRotation(shared.quaternion);
+      writeBasis(h, body.at, qx, qy, qz, qw);
       body.qx = qx; body.qy = qy; body.qz = qz; body.qw = qw;
       body.rotated = true;
     }
-    var h = A.HEAPF32, o = body.at + kOrigin;
+    var o = body.at + kOrigin;
     h[o] = f32[at + 6];
     h[o + 1] = f32[at + 7];
     h[o + 2] = f32[at + 8];
