@@ -103,9 +103,27 @@ int play_in_window(const CommandLine& cl, WindowBackendsSource backends_source) 
     options.audio = cl.screenshot.empty() ? AudioMode::output : AudioMode::silent;
     options.pictures = pictures::PictureDetail::painted;
 
+    // The display first, while this start has no other thread yet (see
+    // GameWindow::open_display); without one the player's store is not touched.
+    std::string error;
+    const WindowBackends* backends = backends_source(error);
+    if (backends == nullptr) {
+        std::fprintf(stderr, "grabarena: %s; without a window use grabarena script FILE or grabarena simulate\n",
+                     error.c_str());
+        return 1;
+    }
+    options.sound_output = backends->open_sound;
+    const std::unique_ptr<platform_sdl::GameWindow> window = backends->make_window();
+    if (!window->open_display(error)) {
+        std::fprintf(stderr, "grabarena: %s; without a window use grabarena script FILE or grabarena simulate\n",
+                     error.c_str());
+        return 1;
+    }
+
     // Opening the window is most of a start, and it is the display's work:
     // the assets, the pictures and the font (baked, with its mip levels)
-    // are made meanwhile on another thread. None of that touches the store or the sound device.
+    // are made meanwhile on another thread. None of that touches the store
+    // or the sound device.
     struct Read {
         std::unique_ptr<GameAssets> assets;
         std::string error;
@@ -120,17 +138,6 @@ int play_in_window(const CommandLine& cl, WindowBackendsSource backends_source) 
         return r;
     });
 
-    // The window first: without a display the player's store is not touched.
-    std::string error;
-    const WindowBackends* backends = backends_source(error);
-    if (backends == nullptr) {
-        reading.wait();
-        std::fprintf(stderr, "grabarena: %s; without a window use grabarena script FILE or grabarena simulate\n",
-                     error.c_str());
-        return 1;
-    }
-    options.sound_output = backends->open_sound;
-    const std::unique_ptr<platform_sdl::GameWindow> window = backends->make_window();
     const int width = cl.size ? static_cast<int>(cl.size->x) : kDefaultWidth;
     const int height = cl.size ? static_cast<int>(cl.size->y) : kDefaultHeight;
     const bool opened = window->open("Grab Arena", width, height, error);

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -41,6 +42,39 @@ TEST(SdlWindowTest, ReopensAfterClose) {
     std::string error;
     ASSERT_TRUE(window.open("second", 200, 100, error)) << error;
     EXPECT_EQ(window.window_size().width, 200);
+}
+
+// A start opens the display ahead of the window (before it has threads);
+// SDL's video, counted per start, must then be let go exactly once however
+// far the window got.
+TEST(SdlWindowTest, TheDisplayOpensAheadOfTheWindowAndIsLetGoOnce) {
+    const test::DisplayStatus display = test::prepare_display();
+    if (!display.available) {
+        if (display.required) FAIL() << display.message;
+        GTEST_SKIP() << display.message;
+    }
+    std::string error;
+    {
+        SdlWindow window;
+        ASSERT_TRUE(window.open_display(error)) << error;
+        ASSERT_TRUE(window.open_display(error)) << "a second time is nothing more";
+        EXPECT_FALSE(window.is_open());
+        EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+        window.close();
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "a display opened alone";
+    }
+    {
+        SdlWindow window;
+        ASSERT_TRUE(window.open_display(error)) << error;
+        ASSERT_TRUE(window.open("after the display", 200, 100, error)) << error;
+        window.close();
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the display, then the window";
+    }
+    {
+        SdlWindow window;
+        ASSERT_TRUE(window.open_display(error)) << error;
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "a display left open at the end";
 }
 
 using test_support::ScopedEnv;

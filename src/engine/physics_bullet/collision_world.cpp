@@ -48,11 +48,13 @@ bool box_covers(const btVector3& outer_lo, const btVector3& outer_hi, const btVe
 }
 
 btDefaultCollisionConstructionInfo small_pools() {
-    // Bullet's default pools hold 4096 pairs each (megabytes per world); an
-    // arena has a few dozen pairs, and a pool overflow falls back to the heap.
+    // Bullet's default pools hold 4096 pairs each (megabytes per world, all
+    // zeroed when the world is made: once a match); an arena has a few dozen
+    // pairs (25 manifolds at most in 200 simulated matches), and a pool
+    // overflow falls back to the heap.
     btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 256;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;  // two per pair: ours and Bullet's
+    info.m_defaultMaxPersistentManifoldPoolSize = 64;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 128;  // two per pair: ours and Bullet's
     info.m_customCollisionAlgorithmMaxElementSize = static_cast<int>(sizeof(detail::PairTouch));
     return info;
 }

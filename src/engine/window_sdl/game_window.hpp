@@ -19,6 +19,13 @@ public:
     virtual ~GameWindow() = default;
 
     virtual bool open(const std::string& title, int width, int height, std::string& error) = 0;
+    // The first part of open(), alone: the display found and the video
+    // started, no window yet. A start calls it before it starts any thread of
+    // its own: libX11 reads its locale and compose tables a character at a
+    // time, which costs twice as much once the process has a second thread.
+    // False with `error` set when there is no display; open() does it when
+    // nobody did.
+    virtual bool open_display(std::string& error) = 0;
     virtual void close() = 0;
     virtual void poll(InputEvents& events) = 0;
     virtual bool wait_for_event(int timeout_ms) = 0;

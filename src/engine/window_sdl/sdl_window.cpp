@@ -24,11 +24,8 @@ bool has_real_display() {
 
 }  // namespace
 
-bool SdlWindow::open(const std::string& title, int width, int height, std::string& error) {
-    if (window_ != nullptr) {
-        error = "the window is open already";
-        return false;
-    }
+bool SdlWindow::open_display(std::string& error) {
+    if (video_) return true;
     // The mouse is already a touch of its own; SDL's fake fingers from it
     // would count every click twice.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -42,6 +39,16 @@ bool SdlWindow::open(const std::string& title, int width, int height, std::strin
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    video_ = true;
+    return true;
+}
+
+bool SdlWindow::open(const std::string& title, int width, int height, std::string& error) {
+    if (window_ != nullptr) {
+        error = "the window is open already";
+        return false;
+    }
+    if (!open_display(error)) return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -53,6 +60,7 @@ bool SdlWindow::open(const std::string& title, int width, int height, std::strin
     if (window_ == nullptr) {
         error = std::string("cannot create the window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        video_ = false;
         return false;
     }
     context_ = SDL_GL_CreateContext(window_);
@@ -61,6 +69,7 @@ bool SdlWindow::open(const std::string& title, int width, int height, std::strin
         SDL_DestroyWindow(window_);
         window_ = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        video_ = false;
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
@@ -75,13 +84,15 @@ bool SdlWindow::open(const std::string& title, int width, int height, std::strin
 }
 
 void SdlWindow::close() {
-    if (window_ == nullptr) return;
-    SDL_GL_MakeCurrent(window_, nullptr);
-    SDL_GL_DeleteContext(context_);
-    SDL_DestroyWindow(window_);
-    context_ = nullptr;
-    window_ = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (window_ != nullptr) {
+        SDL_GL_MakeCurrent(window_, nullptr);
+        SDL_GL_DeleteContext(context_);
+        SDL_DestroyWindow(window_);
+        context_ = nullptr;
+        window_ = nullptr;
+    }
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    video_ = false;
 }
 
 bool SdlWindow::wait_for_event(int timeout_ms) {

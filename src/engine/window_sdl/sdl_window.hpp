@@ -55,6 +55,8 @@ public:
     // Size in points (drawable pixels may be more on high-DPI screens). False
     // with `error` set when there is no display, no GL 3.3, or it is open already.
     bool open(const std::string& title, int width, int height, std::string& error) override;
+    // The first part of open(), alone (see GameWindow::open_display).
+    bool open_display(std::string& error) override;
     void close() override;
     bool is_open() const { return window_ != nullptr; }
 
@@ -90,6 +92,7 @@ private:
     void* context_ = nullptr;  // SDL_GLContext
     bool text_input_ = false;
     bool vsync_ = false;
+    bool video_ = false;  // SDL's video started by open_display()
     std::optional<Orientation> orientation_override_;
     TouchTracker touches_;
 };
