@@ -18,6 +18,12 @@
 // Prints one line per figure and one JSON line with them all.
 //
 //   node bench/web/page_bench.cjs [--web-dir build/web] [--chromium PATH] [--loads 5] [--match-seconds 5]
+//        [--compare OTHER_WEB_DIR [--rounds 3]]
+//
+// --compare measures a second build (another build folder, e.g. a copy of
+// build/web made before a change) in the same run: the two take turns,
+// --rounds times each, every line prefixed with its folder, so both see the
+// same machine.
 "use strict";
 const fs = require("fs");
 const http = require("http");
@@ -25,9 +31,10 @@ const os = require("os");
 const path = require("path");
 const zlib = require("zlib");
 
-const usage = "usage: page_bench.cjs [--web-dir DIR] [--chromium PATH] [--loads N] [--match-seconds N]";
+const usage = "usage: page_bench.cjs [--web-dir DIR] [--chromium PATH] [--loads N] [--match-seconds N] " +
+              "[--compare OTHER_DIR [--rounds N]]";
 const options = {webDir: path.join(__dirname, "..", "..", "build", "web"), chromium: "/usr/bin/chromium", loads: 5,
-                 matchSeconds: 5};
+                 matchSeconds: 5, compare: "", rounds: 3};
 for (let i = 2; i < process.argv.length; ++i) {
     const a = process.argv[i];
     const value = () => {
@@ -38,16 +45,24 @@ for (let i = 2; i < process.argv.length; ++i) {
     else if (a === "--chromium") options.chromium = value();
     else if (a === "--loads") options.loads = Number(value());
     else if (a === "--match-seconds") options.matchSeconds = Number(value());
+    else if (a === "--compare") options.compare = value();
+    else if (a === "--rounds") options.rounds = Number(value());
     else if (a === "-h" || a === "--help") { console.log(usage); process.exit(0); }
     else { console.error(`page bench: unknown option '${a}'\n${usage}`); process.exit(2); }
 }
 const files = ["index.html", "grabarena.js", "grabarena.wasm", "grabarena.data"];
-for (const f of files) {
-    if (!fs.existsSync(path.join(options.webDir, f))) {
-        console.error(`page bench: no web build at ${options.webDir} (${f} is missing; scripts/build-web makes it)`);
-        process.exit(2);
+for (const dir of [options.webDir, options.compare].filter((d) => d)) {
+    for (const f of files) {
+        if (!fs.existsSync(path.join(dir, f))) {
+            console.error(`page bench: no web build at ${dir} (${f} is missing; scripts/build-web makes it)`);
+            process.exit(2);
+        }
     }
 }
+if (!(options.rounds >= 1)) { console.error(`page bench: --rounds needs a number of at least 1\n${usage}`); process.exit(2); }
+// Lines of a comparing run say which build they are about.
+let prefix = "";
+const say = (line) => console.log(prefix + line);
 const puppeteer = require(path.join(path.resolve(options.webDir), "npm", "node_modules", "puppeteer-core"));
 const kWidth = 390, kHeight = 844, kRatio = 2;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -110,9 +125,10 @@ function swaps(file, seconds) {
             max: round(Math.max(0, ...ms))};
 }
 
-async function main() {
+async function measure(webDir) {
     const figures = {};
-    const server = await serve(options.webDir);
+    served.clear();
+    const server = await serve(webDir);
     const url = `http://127.0.0.1:${server.address().port}/index.html`;
     const loads = [];
     for (let i = 0; i < options.loads; ++i) {
@@ -124,16 +140,16 @@ async function main() {
     figures.first_menu_frame_ms = loads.map((x) => Math.round(x));
     let gz = 0, raw = 0;
     for (const f of served) {
-        const data = fs.readFileSync(path.join(options.webDir, f));
+        const data = fs.readFileSync(path.join(webDir, f));
         raw += data.length;
         gz += zlib.gzipSync(data, {level: 9}).length;
     }
     figures.page_files = [...served].sort();
     figures.page_bytes = raw;
     figures.page_gzip_bytes = gz;
-    console.log(`page weight: ${(gz / 1e6).toFixed(2)} MB gzipped (${(raw / 1e6).toFixed(2)} MB as served, ` +
+    say(`page weight: ${(gz / 1e6).toFixed(2)} MB gzipped (${(raw / 1e6).toFixed(2)} MB as served, ` +
                 `${served.size} files), target < 3 MB`);
-    console.log(`first menu frame: median ${median(loads).toFixed(0)} ms of ${loads.length} cold loads ` +
+    say(`first menu frame: median ${median(loads).toFixed(0)} ms of ${loads.length} cold loads ` +
                 `(${figures.first_menu_frame_ms.join(", ")}), target < 2000 ms`);
 
     await withPage(url, [], async (page) => {
@@ -168,15 +184,15 @@ async function main() {
                                     max: own.nav_collision_max_us, physics_steps_mean: own.physics_steps_mean_us,
                                     physics_steps_median: own.physics_steps_median_us, crowd_mean: own.crowd_mean_us,
                                     crowd_median: own.crowd_median_us, backends};
-        console.log(`match frame: ${whole.mean_ms.toFixed(2)} ms mean, ${whole.median_ms.toFixed(2)} ms median, ` +
+        say(`match frame: ${whole.mean_ms.toFixed(2)} ms mean, ${whole.median_ms.toFixed(2)} ms median, ` +
                     `${whole.max_ms.toFixed(2)} ms max over ${whole.frames} frames ` +
                     `(${(own.frames / options.matchSeconds).toFixed(1)} a second) drawn to the end (a pixel read back); ` +
                     `without waiting for the drawing ${own.mean_ms.toFixed(2)} ms mean, ${own.median_ms.toFixed(2)} ms median, ` +
                     `${own.max_ms.toFixed(2)} ms max (engine step ${own.max_step_ms.toFixed(2)} ms of it); target < 16 ms`);
-        console.log(`match frame, the GPU process's side: ${gpu.presented_a_second.toFixed(1)} frames a second shown, ` +
+        say(`match frame, the GPU process's side: ${gpu.presented_a_second.toFixed(1)} frames a second shown, ` +
                     `${gpu.mean.toFixed(2)} ms mean, ${gpu.median.toFixed(2)} ms median, ${gpu.max.toFixed(2)} ms max ` +
                     `a frame (the display's swap, which waits for all of the frame's drawing and its compositing to finish)`);
-        console.log(`navigation + collision: ${own.nav_collision_mean_us.toFixed(1)} us mean, ` +
+        say(`navigation + collision: ${own.nav_collision_mean_us.toFixed(1)} us mean, ` +
                     `${own.nav_collision_median_us.toFixed(1)} us median, ${own.nav_collision_max_us.toFixed(1)} us max a frame ` +
                     `(physics steps ${own.physics_steps_mean_us.toFixed(1)} mean, ${own.physics_steps_median_us.toFixed(1)} median; ` +
                     `crowd ${own.crowd_mean_us.toFixed(1)} mean, ${own.crowd_median_us.toFixed(1)} median; backends: ` +
@@ -184,7 +200,23 @@ async function main() {
                     `target < 100 us`);
     });
     server.close();
-    console.log(JSON.stringify(figures));
+    return figures;
+}
+
+async function main() {
+    if (!options.compare) {
+        console.log(JSON.stringify(await measure(options.webDir)));
+        return;
+    }
+    const all = {[options.webDir]: [], [options.compare]: []};
+    for (let round = 0; round < options.rounds; ++round) {
+        for (const dir of [options.webDir, options.compare]) {
+            prefix = `[${dir}] `;
+            all[dir].push(await measure(dir));
+        }
+    }
+    prefix = "";
+    console.log(JSON.stringify(all));
 }
 
 main().catch((e) => { console.error(`page bench: ${e && e.stack || e}`); process.exit(1); });

@@ -56,8 +56,22 @@ void register_clip_lengths(AssetLibrary& assets, const std::filesystem::path& cl
     register_clips(assets, audio::ClipLibrary(clips_dir, log, audio::Synthesis::on_demand));
 }
 
-std::unique_ptr<GameAssets> read_game_assets(const GameOptions& options, Log& log, std::string& error) {
+namespace {
+
+class KeptLines final : public Log {
+public:
+    explicit KeptLines(std::vector<std::string>& lines) : lines_(lines) {}
+    void error(std::string_view line) override { lines_.emplace_back(line); }
+
+private:
+    std::vector<std::string>& lines_;
+};
+
+}  // namespace
+
+std::unique_ptr<GameAssets> read_game_assets(const GameOptions& options, std::string& error) {
     auto read = std::make_unique<GameAssets>();
+    KeptLines log(read->lines);
     read->dir = find_assets_dir(options.assets_dir);
     if (!read->library.load_directory(read->dir, error)) return nullptr;
     if (read->library.scenes().empty()) {
@@ -73,7 +87,7 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
     std::unique_ptr<GameInstance> g(new GameInstance());
     register_all_components(g->registry_);
 
-    if (assets == nullptr) assets = read_game_assets(options, g->log_, error);
+    if (assets == nullptr) assets = read_game_assets(options, error);
     if (assets == nullptr) return nullptr;
     g->assets_ = std::move(assets->library);
 
@@ -97,6 +111,7 @@ std::unique_ptr<GameInstance> GameInstance::create(const GameOptions& options, s
         g->log_.set_file(g->data_dir_ / "grabarena.log");
         g->prefs_ = std::make_unique<FilePrefsStore>(g->data_dir_, g->log_);
     }
+    for (const std::string& line : assets->lines) g->log_.error(line);
     if (!options.store_trace.empty()) {
         if (!g->prefs_) {
             error = "--store-trace needs a store on disk";

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/error_log.hpp"
 #include "app/game_audio.hpp"
@@ -71,13 +72,16 @@ struct FrameInput {
 struct GameAssets {
     std::filesystem::path dir;
     AssetLibrary library;
+    // What the reading had to say (a picture that cannot be made), kept for
+    // the game's log: GameInstance::create writes it there once the log has
+    // its file, since the assets may be read before the store is known.
+    std::vector<std::string> lines;
 };
 
 // Reads the assets of options.assets_dir (see find_assets_dir), pictures at
-// options.pictures' detail; a picture that cannot be made is a line in
-// `log`. Null (and `error` filled with one line) when the assets cannot be
-// used.
-std::unique_ptr<GameAssets> read_game_assets(const GameOptions& options, Log& log, std::string& error);
+// options.pictures' detail; a picture that cannot be made is one of `lines`.
+// Null (and `error` filled with one line) when the assets cannot be used.
+std::unique_ptr<GameAssets> read_game_assets(const GameOptions& options, std::string& error);
 
 class GameInstance {
 public:

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "app/error_log.hpp"
 #include "app/game_instance.hpp"
 #include "app/play_clock.hpp"
 #include "app/play_loop.hpp"
@@ -129,10 +128,9 @@ int play_in_window(const CommandLine& cl, WindowBackendsSource backends_source) 
         std::string error;
         gfx::FontAtlas font;
     };
-    ErrorLog read_log;  // picture errors: standard error, as before the store is known
-    std::future<Read> reading = std::async(std::launch::async, [&options, &read_log, &renderer_options] {
+    std::future<Read> reading = std::async(std::launch::async, [&options, &renderer_options] {
         Read r;
-        r.assets = read_game_assets(options, read_log, r.error);
+        r.assets = read_game_assets(options, r.error);
         std::string font_error;  // the renderer reads the font again and reports it
         if (r.font.load(renderer_options.font_path, font_error)) r.font.make_mip_levels();
         return r;
@@ -143,6 +141,9 @@ int play_in_window(const CommandLine& cl, WindowBackendsSource backends_source) 
     const bool opened = window->open("Grab Arena", width, height, error);
     Read read = reading.get();
     if (!opened) {
+        // No game, so no log file: what the reading had to say goes where it would have gone first.
+        if (read.assets != nullptr)
+            for (const std::string& line : read.assets->lines) std::fprintf(stderr, "grabarena: %s\n", line.c_str());
         std::fprintf(stderr, "grabarena: %s; without a window use grabarena script FILE or grabarena simulate\n",
                      error.c_str());
         return 1;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -42,22 +43,28 @@ TEST(GameInstanceData, ANewDataDirectoryAndItsLogArePrivate) {
     std::filesystem::remove_all(root);
 }
 
-// The sound is set up with the game; what it has to say then (here a clip
-// file that does not parse) belongs in the player's log file like any line.
-TEST(GameInstanceData, TheSoundsStartUpLinesReachTheLogFile) {
+// What the start has to say before the store is known (a picture or a clip
+// file that does not parse: the assets are read, and the sound set up, with
+// the game) belongs in the player's log file like any line.
+TEST(GameInstanceData, TheStartsEarlyLinesReachTheLogFile) {
     std::string pattern = (std::filesystem::temp_directory_path() / "ga-instance-test-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     const std::filesystem::path root = pattern;
     const std::filesystem::path shipped = std::filesystem::path(GA_SOURCE_DIR) / "assets";
     const std::filesystem::path assets = root / "assets";
-    std::filesystem::create_directories(assets / "audio");
+    // The shipped assets, but for one broken file in each of these folders.
+    const std::filesystem::path broken[] = {"audio", "pictures"};
+    std::filesystem::create_directories(assets);
     for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
-        if (entry.path().filename() != "audio")
+        if (std::find(std::begin(broken), std::end(broken), entry.path().filename()) == std::end(broken))
             std::filesystem::create_symlink(entry.path(), assets / entry.path().filename());
     }
-    for (const auto& entry : std::filesystem::directory_iterator(shipped / "audio"))
-        std::filesystem::create_symlink(entry.path(), assets / "audio" / entry.path().filename());
-    std::ofstream(assets / "audio" / "cracked.json") << "{\"notes\": [";
+    for (const std::filesystem::path& folder : broken) {
+        std::filesystem::create_directories(assets / folder);
+        for (const auto& entry : std::filesystem::directory_iterator(shipped / folder))
+            std::filesystem::create_symlink(entry.path(), assets / folder / entry.path().filename());
+        std::ofstream(assets / folder / ("Cracked" + folder.string() + ".json")) << "{\"cracked\": [";
+    }
     {
         GameOptions options;
         options.assets_dir = assets;
@@ -68,7 +75,8 @@ TEST(GameInstanceData, TheSoundsStartUpLinesReachTheLogFile) {
     }
     std::ifstream in(root / "data" / "grabarena.log");
     const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(log.find("cracked.json"), std::string::npos) << log;
+    for (const std::filesystem::path& folder : broken)
+        EXPECT_NE(log.find("Cracked" + folder.string() + ".json"), std::string::npos) << folder << "\n" << log;
     std::filesystem::remove_all(root);
 }
 

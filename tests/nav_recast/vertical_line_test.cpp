@@ -65,10 +65,11 @@ class VerticalLineIndexTest : public ::testing::TestWithParam<Arena> {};
 TEST_P(VerticalLineIndexTest, AnswersAsDetoursBoxQueryDoes) {
     std::string error;
     const auto meshes = GetParam().meshes();
-    detail::NavMeshPtr mesh = detail::bake_navmesh(meshes, BakeSettings{}, error);
-    ASSERT_TRUE(mesh) << error;
-    detail::NavMeshQueryPtr query(dtAllocNavMeshQuery());
-    ASSERT_TRUE(query && dtStatusSucceed(query->init(mesh.get(), 64)));
+    const std::vector<unsigned char> baked = detail::bake_tile(meshes, BakeSettings{}, error);
+    ASSERT_FALSE(baked.empty()) << error;
+    detail::NavMeshOwner mesh;
+    detail::NavQueryOwner query;
+    ASSERT_TRUE(detail::load_navmesh(baked, 64, mesh, query, error)) << error;
     detail::VerticalLineIndex index;
     index.build(*mesh);
     ASSERT_TRUE(index.indexed());

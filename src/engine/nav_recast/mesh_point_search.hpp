@@ -1,7 +1,7 @@
 // Where on the navmesh a point lies, for destinations given anywhere in the
 // world (a finger's point on a plane tilted toward the camera can lie metres
 // above or below the floor, or beyond the arena's walls). Internal to
-// ga_nav_recast.
+// ga_nav_recast; the web build answers both in nav_web.js.
 //
 // Both searches look at every polygon the query filter passes, across all
 // tiles, at any height; neither has a distance limit. Heights come from the
@@ -12,8 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include <DetourNavMeshQuery.h>
-
+#include "engine/nav_recast/nav_query.hpp"
 #include "platform/maths.hpp"
 
 namespace ga::nav::detail {
@@ -29,8 +28,19 @@ struct MeshPoint {
 // floor, or a hair under it, stays on that floor), else the lowest one above
 // it. nullopt when the line crosses no polygon (p lies beside the mesh or
 // over a carved obstacle).
-std::optional<MeshPoint> on_vertical_line(const dtNavMeshQuery& query, const ga::Vec3& p, const dtQueryFilter& filter);
+std::optional<MeshPoint> on_vertical_line(const NavQuery& query, const ga::Vec3& p, const NavFilter& filter);
 
+#ifdef __EMSCRIPTEN__
+// The web build asks the package every time (nav_web.js, one call).
+class VerticalLineIndex {
+public:
+    void build(const NavMesh&) {}
+    std::optional<MeshPoint> on_vertical_line(const NavQuery& query, const ga::Vec3& p, const NavFilter& filter) const {
+        return detail::on_vertical_line(query, p, filter);
+    }
+    bool indexed() const { return false; }
+};
+#else
 // on_vertical_line's answers without Detour's bounding-volume walk, for a
 // mesh of one tile (as the bake makes): per square of the ground plane, the
 // polygons whose outline reaches into it, in the order that walk meets them
@@ -53,12 +63,12 @@ private:
     std::vector<std::uint32_t> first_;  // per square, where its polygons start in polys_; one more at the end
     std::vector<std::uint32_t> polys_;  // polygon indices within the tile
 };
+#endif
 
 // The mesh point nearest to p measured on the ground plane (x and z only),
 // however far; of equally near points the one nearest in height. nullopt
 // only when no polygon passes the filter. Cost grows with the distance to
 // the mesh: a few box queries, each doubling the last.
-std::optional<MeshPoint> horizontally_nearest(const dtNavMeshQuery& query, const ga::Vec3& p,
-                                              const dtQueryFilter& filter);
+std::optional<MeshPoint> horizontally_nearest(const NavQuery& query, const ga::Vec3& p, const NavFilter& filter);
 
 }  // namespace ga::nav::detail

@@ -1,7 +1,5 @@
 #include "engine/nav_recast/nav_world.hpp"
 
-#include <DetourCommon.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -10,8 +8,8 @@
 #include "engine/nav_recast/bake_cache.hpp"
 #include "engine/nav_recast/crowd.hpp"
 #include "engine/nav_recast/crowd_tuning.hpp"
-#include "engine/nav_recast/detour_handles.hpp"
 #include "engine/nav_recast/mesh_point_search.hpp"
+#include "engine/nav_recast/nav_query.hpp"
 #include "engine/nav_recast/recast_bake.hpp"
 
 namespace ga::nav {
@@ -19,8 +17,8 @@ namespace {
 
 using detail::Crowd;
 using detail::MeshPoint;
-using detail::NavMeshPtr;
-using detail::NavMeshQueryPtr;
+using detail::NavFilter;
+using detail::NavQuery;
 using detail::Walk;
 using detail::Walker;
 
@@ -35,8 +33,8 @@ bool finite(const ga::Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y)
 // Detour's nearest-polygon search looks in a box; the box of half extents r
 // contains the ball of radius r, so keeping only hits within r makes it a
 // true distance query.
-std::optional<MeshPoint> nearest_on_mesh(const dtNavMeshQuery& query, const ga::Vec3& p, float max_distance,
-                                         const dtQueryFilter& filter) {
+std::optional<MeshPoint> nearest_on_mesh(const NavQuery& query, const ga::Vec3& p, float max_distance,
+                                         const NavFilter& filter) {
     if (!finite(p) || !std::isfinite(max_distance) || max_distance < 0.0f) {
         return std::nullopt;
     }
@@ -73,11 +71,11 @@ struct NavWorld::State {
         bool target_slid = false;
     };
 
-    NavMeshPtr mesh;
-    NavMeshQueryPtr query;
+    detail::NavMeshOwner mesh;
+    detail::NavQueryOwner query;
     std::unique_ptr<Crowd> crowd;
     detail::VerticalLineIndex lines;  // of `mesh`
-    dtQueryFilter filter;             // every area type, each costing its length
+    NavFilter filter;                 // every area type, each costing its length
     std::vector<Agent> agents;        // ascending id, so every walk over them is in a fixed order
     AgentId next_id = 0;
 
@@ -179,31 +177,25 @@ NavWorld& NavWorld::operator=(NavWorld&&) noexcept = default;
 bool NavWorld::bake(std::span<const AreaMesh> meshes, const BakeSettings& settings, std::string& error,
                     BakeCache* cache) {
     error.clear();
-    NavMeshPtr mesh;
-    if (cache == nullptr) {
-        mesh = detail::bake_navmesh(meshes, settings, error);
-    } else {
-        std::string key = BakeCache::key_of(meshes, settings);
-        if (const std::vector<unsigned char>* cached = cache->find(key)) {
-            mesh = detail::load_tile(*cached, error);
-        } else {
-            std::vector<unsigned char> tile = detail::bake_tile(meshes, settings, error);
-            if (!tile.empty()) {
-                mesh = detail::load_tile(tile, error);
-                if (mesh) cache->store(std::move(key), std::move(tile));
-            }
-        }
+    std::string key;
+    const std::vector<unsigned char>* cached = nullptr;
+    if (cache != nullptr) {
+        key = BakeCache::key_of(meshes, settings);
+        cached = cache->find(key);
     }
-    if (!mesh) {
+    std::vector<unsigned char> tile;
+    if (cached == nullptr) {
+        tile = detail::bake_tile(meshes, settings, error);
+        if (tile.empty()) return false;
+    }
+    detail::NavMeshOwner mesh;
+    detail::NavQueryOwner query;
+    if (!detail::load_navmesh(cached != nullptr ? *cached : tile, kQueryNodes, mesh, query, error)) {
         return false;
     }
-    NavMeshQueryPtr query(dtAllocNavMeshQuery());
+    if (cache != nullptr && cached == nullptr) cache->store(std::move(key), std::move(tile));
     auto crowd = std::make_unique<Crowd>();
     crowd->init(*mesh);
-    if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes))) {
-        error = "bake: could not set up the navmesh query";
-        return false;
-    }
 
     // Remember where everyone stands and heads before the old crowd goes.
     State& s = *state_;
@@ -244,7 +236,7 @@ std::optional<ga::Vec3> NavWorld::nearest_point(ga::Vec3 p, float max_distance, 
     if (!state_->query) {
         return std::nullopt;
     }
-    dtQueryFilter filter;
+    NavFilter filter;
     filter.setIncludeFlags(detail::include_flags(area_mask));
     filter.setExcludeFlags(0);
     const auto hit = nearest_on_mesh(*state_->query, p, max_distance, filter);

@@ -4,7 +4,9 @@
 //
 // A NavWorld owns everything it uses (no globals, no threads, no clock):
 // several can live side by side in one process, and the same calls with the
-// same inputs give bit-identical positions. Not thread-safe; one owner.
+// same inputs give bit-identical positions. Not thread-safe; one owner. The
+// web build compiles the same world over the @recast-navigation package's
+// Recast and Detour (nav_query.hpp, engine/nav_web), with the same results.
 //
 // Area types: game area type a (0 .. kMaxAreaType) is Recast area a + 1,
 // because Recast reserves area 0 (RC_NULL_AREA) for "not walkable". Every

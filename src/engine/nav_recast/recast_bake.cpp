@@ -10,6 +10,7 @@
 #include <DetourNavMeshBuilder.h>
 
 #include "engine/nav_recast/area_mapping.hpp"
+#include "engine/nav_recast/detour_handles.hpp"
 
 namespace ga::nav::detail {
 namespace {
@@ -408,28 +409,31 @@ std::vector<unsigned char> bake_tile(std::span<const AreaMesh> meshes, const Bak
     return tile;
 }
 
-NavMeshPtr load_tile(std::span<const unsigned char> tile, std::string& error) {
-    NavMeshPtr mesh(dtAllocNavMesh());
+bool load_navmesh(std::span<const unsigned char> tile, int query_nodes, NavMeshOwner& mesh, NavQueryOwner& query,
+                  std::string& error) {
+    NavMeshPtr loaded(dtAllocNavMesh());
     // Detour writes its links into the tile data it loads: it gets a copy of its own.
     auto* data = static_cast<unsigned char*>(dtAlloc(tile.size(), DT_ALLOC_PERM));
-    if (!mesh || !data) {
+    if (!loaded || !data) {
         dtFree(data);
         error = "bake: out of memory";
-        return nullptr;
+        return false;
     }
     std::copy(tile.begin(), tile.end(), data);
     // With DT_TILE_FREE_DATA the mesh owns `data` once init succeeds.
-    if (dtStatusFailed(mesh->init(data, static_cast<int>(tile.size()), DT_TILE_FREE_DATA))) {
+    if (dtStatusFailed(loaded->init(data, static_cast<int>(tile.size()), DT_TILE_FREE_DATA))) {
         dtFree(data);
         error = "bake: Detour could not load the navmesh tile";
-        return nullptr;
+        return false;
     }
-    return mesh;
-}
-
-NavMeshPtr bake_navmesh(std::span<const AreaMesh> meshes, const BakeSettings& settings, std::string& error) {
-    const std::vector<unsigned char> tile = bake_tile(meshes, settings, error);
-    return tile.empty() ? nullptr : load_tile(tile, error);
+    NavMeshQueryPtr over(dtAllocNavMeshQuery());
+    if (!over || dtStatusFailed(over->init(loaded.get(), query_nodes))) {
+        error = "bake: could not set up the navmesh query";
+        return false;
+    }
+    mesh = std::move(loaded);
+    query = std::move(over);
+    return true;
 }
 
 }  // namespace ga::nav::detail

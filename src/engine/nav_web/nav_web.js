@@ -1,9 +1,9 @@
 // Navigation for the web build, on @recast-navigation (Recast and Detour
 // compiled to a wasm module of their own). Loaded with our module (--pre-js):
-// the package is loaded before main runs, and every navigation world of the
-// game is a handle into `worlds` here. The C++ side (nav_world_web.cpp) keeps
-// the agents' bookkeeping and moves them (the native crowd's own code); this
-// side runs Recast and answers Detour's queries.
+// the package is loaded before main runs, and every navmesh the game loads
+// is a handle into `meshes` here. The C++ side (the native NavWorld, over
+// web_query.hpp) keeps the agents' bookkeeping and moves them; this side
+// runs Recast and answers Detour's queries.
 //
 // Where the package comes from: Module.recastNavigation if the page hands it
 // over already loaded; in a page, the copies the build puts in
@@ -13,8 +13,8 @@
 var gaNav = (function () {
   var R = null;    // @recast-navigation/core
   var M = null;    // its raw wasm module
-  var worlds = {};
-  var nextWorld = 1;
+  var meshes = {};
+  var nextMesh = 1;
 
   function corePath() {
     var env = typeof process === 'object' && process.env ? process.env.GA_RECAST_NAVIGATION : undefined;
@@ -209,18 +209,13 @@ var gaNav = (function () {
     }
   }
 
-  // ---- a world: one navmesh and its query ---------------------------------
-
-  // Search nodes of the query: as the native world's (a whole path across the
-  // largest single-tile arena); fewer would end long paths early.
-  var kQueryNodes = 4096;
+  // ---- a navmesh and its query ---------------------------------------------
 
   function Mesh(navMesh, query) {
     this.navMesh = navMesh;
     this.query = query;
     this.filter = new M.dtQueryFilter();  // every area, each costing its length
-    this.maskFilter = new M.dtQueryFilter();
-    this.maskFilter.setExcludeFlags(0);
+    this.maskFilter = new M.dtQueryFilter();  // any other flags asked for
     var header = navMesh.getTile(0).get_header();
     this.bmin = [header.get_bmin(0), header.get_bmin(1), header.get_bmin(2)];
     this.bmax = [header.get_bmax(0), header.get_bmax(1), header.get_bmax(2)];
@@ -247,7 +242,6 @@ var gaNav = (function () {
     this.cornerRefs = new M.UnsignedIntArray();
     this.maxCorners = 0;
     this.q = M.getPointer(query);
-    this.f = M.getPointer(this.filter);
     this.pointAt = M.getPointer(this.point);
     this.overAt = M.getPointer(this.over);
     this.heightAt = M.getPointer(this.height);
@@ -261,7 +255,8 @@ var gaNav = (function () {
     M._webidl_free(this.points);
   };
 
-  function loadTile(bytes) {
+  // A navmesh of the tile's bytes and a query with `queryNodes` search nodes.
+  function loadTile(bytes, queryNodes) {
     var data = byteArray(bytes);
     var navMesh = new M.NavMesh();
     // With success the navmesh owns the data (Detour frees it with the mesh).
@@ -271,7 +266,7 @@ var gaNav = (function () {
       return 'bake: Detour could not load the navmesh tile';
     }
     var query = new M.NavMeshQuery();
-    if (R.statusFailed(query.init(navMesh, kQueryNodes))) {
+    if (R.statusFailed(query.init(navMesh, queryNodes))) {
       M.destroy(query);
       M.destroy(navMesh);
       return 'bake: could not set up the navmesh query';
@@ -298,18 +293,39 @@ var gaNav = (function () {
     return n;
   }
   function failedStatus(status) { return (status >>> 31) !== 0; }  // Detour's DT_FAILURE bit
+  // The filter passing exactly these flags (the default one for the defaults).
+  function filterFor(m, include, exclude) {
+    if (include === 0xffff && exclude === 0) return m.filter;
+    m.maskFilter.setIncludeFlags(include);
+    m.maskFilter.setExcludeFlags(exclude);
+    return m.maskFilter;
+  }
 
-  function findPath(id, startRef, endRef, start, end, path, count, maxPath) {
-    var m = worlds[id].mesh;
+  function findNearestPoly(id, center, half, include, exclude, ref, point) {
+    var m = meshes[id], refAt = M.getPointer(m.ref);
+    putPoints(m, center, half);
+    M.HEAPU32[refAt >> 2] = 0;  // a failed search leaves it as it was
+    var st = M._emscripten_bind_NavMeshQuery_findNearestPoly_6(m.q, m.points, m.points + 12,
+                                                               M.getPointer(filterFor(m, include, exclude)), refAt,
+                                                               m.pointAt, m.overAt);
+    var found = M.HEAPU32[refAt >> 2];
+    HEAPU32[ref >> 2] = found;
+    if (found) takePoint(m, point);
+    return st;
+  }
+
+  function findPath(id, startRef, endRef, start, end, include, exclude, path, count, maxPath) {
+    var m = meshes[id];
     putPoints(m, start, end);
-    var st = M._emscripten_bind_NavMeshQuery_findPath_7(m.q, startRef, endRef, m.points, m.points + 12, m.f,
+    var st = M._emscripten_bind_NavMeshQuery_findPath_7(m.q, startRef, endRef, m.points, m.points + 12,
+                                                        M.getPointer(filterFor(m, include, exclude)),
                                                         M.getPointer(m.path), maxPath);
     HEAP32[count >> 2] = failedStatus(st) ? 0 : takeRefs(m.path, path, maxPath);
     return st;
   }
 
   function findStraightPath(id, start, end, path, pathSize, corners, flags, refs, count, maxCorners, options) {
-    var m = worlds[id].mesh;
+    var m = meshes[id];
     putPoints(m, start, end);
     m.pathIn.resize(pathSize);
     var to = m.pathIn.getDataPointer() >> 2, H = M.HEAPU32;
@@ -335,10 +351,11 @@ var gaNav = (function () {
     return st;
   }
 
-  function moveAlongSurface(id, startRef, start, end, result, visited, count, maxVisited) {
-    var m = worlds[id].mesh;
+  function moveAlongSurface(id, startRef, start, end, include, exclude, result, visited, count, maxVisited) {
+    var m = meshes[id];
     putPoints(m, start, end);
-    var st = M._emscripten_bind_NavMeshQuery_moveAlongSurface_7(m.q, startRef, m.points, m.points + 12, m.f,
+    var st = M._emscripten_bind_NavMeshQuery_moveAlongSurface_7(m.q, startRef, m.points, m.points + 12,
+                                                                M.getPointer(filterFor(m, include, exclude)),
                                                                 m.pointAt, M.getPointer(m.visited), maxVisited);
     if (failedStatus(st)) {
       HEAP32[count >> 2] = 0;
@@ -350,7 +367,7 @@ var gaNav = (function () {
   }
 
   function closestPointOnPoly(id, ref, pos, closest, over) {
-    var m = worlds[id].mesh;
+    var m = meshes[id];
     putPoints(m, pos, 0);
     var st = M._emscripten_bind_NavMeshQuery_closestPointOnPoly_4(m.q, ref, m.points, m.pointAt, m.overAt);
     if (failedStatus(st)) return st;
@@ -360,28 +377,32 @@ var gaNav = (function () {
   }
 
   function polyHeight(id, ref, pos, height) {
-    var m = worlds[id].mesh;
+    var m = meshes[id];
     putPoints(m, pos, 0);
     var st = M._emscripten_bind_NavMeshQuery_getPolyHeight_3(m.q, ref, m.points, m.heightAt);
     if (!failedStatus(st)) HEAPF32[height >> 2] = M.HEAPF32[m.heightAt >> 2];
     return st;
   }
 
-  // Nearest polygon within a box; its ref and point into `out`.
-  function nearestPoly(m, p, half, filter) {
-    var st = m.query.findNearestPoly(p, half, filter, m.ref, m.point, m.over);
-    if (R.statusFailed(st) || m.ref.value === 0) return 0;
-    return m.ref.value;
+  // Points given as arrays into the package's scratch (as floats, the way
+  // the bindings would pass them).
+  function putArrays(m, a, b) {
+    var o = m.points >> 2, H = M.HEAPF32;
+    H[o] = a[0]; H[o + 1] = a[1]; H[o + 2] = a[2];
+    if (b) { H[o + 3] = b[0]; H[o + 4] = b[1]; H[o + 5] = b[2]; }
   }
 
   // Polygons in a box, every one of them (the buffer grows until it holds all).
   function queryPolys(m, centre, half, filter) {
+    var fp = M.getPointer(filter);
     for (;;) {
-      m.query.queryPolygons(centre, half, filter, m.polys, m.count, m.maxPolys);
-      var n = m.count.value;
+      putArrays(m, centre, half);
+      M._emscripten_bind_NavMeshQuery_queryPolygons_6(m.q, m.points, m.points + 12, fp, M.getPointer(m.polys),
+                                                      m.countAt, m.maxPolys);
+      var n = M.HEAP32[m.countAt >> 2];
       if (n < m.maxPolys) {
-        var refs = new Array(n);
-        for (var i = 0; i < n; ++i) refs[i] = m.polys.get_data(i);
+        var refs = new Array(n), d = m.polys.getDataPointer() >> 2, H = M.HEAPU32;
+        for (var i = 0; i < n; ++i) refs[i] = H[d + i];
         return refs;
       }
       m.maxPolys *= 4;
@@ -391,14 +412,16 @@ var gaNav = (function () {
 
   // The surface straight below p (within the climb counts as at p), else the
   // lowest one above it. out: [ref, x, y, z].
-  function onVerticalLine(m, p, out) {
+  function onVerticalLine(id, p, include, exclude, out) {
+    var m = meshes[id], filter = filterFor(m, include, exclude);
     var centre = [p[0], 0.5 * (m.bmin[1] + m.bmax[1]), p[2]];
     var half = [1e-3, 0.5 * (m.bmax[1] - m.bmin[1]) + 1.0, 1e-3];
-    var refs = queryPolys(m, centre, half, m.filter);
+    var refs = queryPolys(m, centre, half, filter);
+    putArrays(m, p);
     var below = 0, belowY = 0, above = 0, aboveY = 0;
     for (var i = 0; i < refs.length; ++i) {
-      if (R.statusFailed(m.query.getPolyHeight(refs[i], p, m.height))) continue;
-      var h = Math.fround(m.height.value);
+      if (failedStatus(M._emscripten_bind_NavMeshQuery_getPolyHeight_3(m.q, refs[i], m.points, m.heightAt))) continue;
+      var h = M.HEAPF32[m.heightAt >> 2];
       if (Math.fround(h - p[1]) <= m.walkableClimb) {
         if (!below || h > belowY) { below = refs[i]; belowY = h; }
       } else if (!above || h < aboveY) {
@@ -411,7 +434,8 @@ var gaNav = (function () {
   }
 
   // The mesh point nearest p on the ground plane, however far.
-  function horizontallyNearest(m, p, out) {
+  function horizontallyNearest(id, p, include, exclude, out) {
+    var m = meshes[id], filter = filterFor(m, include, exclude);
     var f = Math.fround;
     var b = m, midY = f(0.5 * f(b.bmin[1] + b.bmax[1])), halfY = f(f(0.5 * f(b.bmax[1] - b.bmin[1])) + 1.0);
     var reach = f(Math.hypot(Math.max(Math.abs(f(p[0] - b.bmin[0])), Math.abs(f(p[0] - b.bmax[0]))),
@@ -419,11 +443,14 @@ var gaNav = (function () {
     var outside = Math.max(f(b.bmin[0] - p[0]), f(p[0] - b.bmax[0]), f(b.bmin[2] - p[2]), f(p[2] - b.bmax[2]), 0);
     var r = f(outside + 1.0);
     function search(halfXZ) {
-      var refs = queryPolys(m, [p[0], midY, p[2]], [halfXZ, halfY, halfXZ], m.filter);
-      var best = null;
+      var refs = queryPolys(m, [p[0], midY, p[2]], [halfXZ, halfY, halfXZ], filter);
+      putArrays(m, p);
+      var best = null, at = m.pointAt >> 2;
       for (var i = 0; i < refs.length; ++i) {
-        if (R.statusFailed(m.query.closestPointOnPoly(refs[i], p, m.point, m.over))) continue;
-        var cx = f(m.point.x), cy = f(m.point.y), cz = f(m.point.z);
+        if (failedStatus(M._emscripten_bind_NavMeshQuery_closestPointOnPoly_4(m.q, refs[i], m.points, m.pointAt,
+                                                                               m.overAt)))
+          continue;
+        var cx = M.HEAPF32[at], cy = M.HEAPF32[at + 1], cz = M.HEAPF32[at + 2];
         var dx = f(cx - p[0]), dz = f(cz - p[2]);
         var flat = f(f(dx * dx) + f(dz * dz));
         var rise = Math.abs(f(cy - p[1]));
@@ -448,34 +475,22 @@ var gaNav = (function () {
 
   return {
     load: load,
-    makeWorld: function () { var id = nextWorld++; worlds[id] = {mesh: null, next: null}; return id; },
-    dropWorld: function (id) {
-      var w = worlds[id];
-      if (!w) return;
-      if (w.mesh) w.mesh.destroy();
-      if (w.next) w.next.destroy();
-      delete worlds[id];
-    },
     bakeTile: bakeTile,
     Plan: Plan,
-    // Loads a tile as the world's next mesh (the current one stays until
-    // commit); its polygon index bits, or the reason it could not.
-    loadNext: function (id, bytes) {
-      var w = worlds[id];
-      var made = loadTile(bytes);
+    // A navmesh and query of the tile's bytes: {id, polyBits} (the bits of a
+    // polygon index in its refs), or the reason it could not.
+    loadMesh: function (bytes, queryNodes) {
+      var made = loadTile(bytes, queryNodes);
       if (typeof made === 'string') return made;
-      if (w.next) w.next.destroy();
-      w.next = made;
-      return made.polyBits;
+      var id = nextMesh++;
+      meshes[id] = made;
+      return {id: id, polyBits: made.polyBits};
     },
-    commit: function (id) {
-      var w = worlds[id];
-      if (w.mesh) w.mesh.destroy();
-      w.mesh = w.next;
-      w.next = null;
+    dropMesh: function (id) {
+      if (meshes[id]) meshes[id].destroy();
+      delete meshes[id];
     },
-    mesh: function (id) { return worlds[id].mesh; },
-    nearestPoly: nearestPoly,
+    findNearestPoly: findNearestPoly,
     onVerticalLine: onVerticalLine,
     horizontallyNearest: horizontallyNearest,
     findPath: findPath,

@@ -1,13 +1,15 @@
-// The web build's stand-ins for the Detour types the crowd moves agents over
-// (engine/nav_recast/nav_query.hpp picks them): the navmesh query is the
-// @recast-navigation package's NavMeshQuery, one call into nav_web.js a
-// query, with dtNavMeshQuery's arguments and results; the navmesh is read
-// from the tile's own bytes, as Detour lays a tile out in memory.
+// The web build's stand-ins for the Detour types the navigation world and
+// its crowd use (engine/nav_recast/nav_query.hpp picks them): the navmesh
+// query is a navmesh and query of the @recast-navigation package, one call
+// into nav_web.js a query, with dtNavMeshQuery's arguments and results; the
+// navmesh is read from the tile's own bytes, as Detour lays a tile out in
+// memory.
 //
-// Implements: the queries crowd.cpp and corridor.cpp make (findPath,
-// findStraightPath, moveAlongSurface, getPolyHeight, closestPointOnPoly)
-// and the tile reads of the flat-floor table. Lacks: everything else, and
-// every filter but the default one. Costs: each query copies its points and
+// Implements: the queries nav_world.cpp, crowd.cpp and corridor.cpp make
+// (findNearestPoly, findPath, findStraightPath, moveAlongSurface,
+// getPolyHeight, closestPointOnPoly), filters by include and exclude flags
+// (every area costing its length), and the tile reads of the flat-floor
+// table. Lacks: everything else. Costs: each query copies its points and
 // polygon lists between our heap and the package's (a path of n polygons is
 // n words each way); about 0.2 us a call on top of Detour's own work.
 #pragma once
@@ -19,9 +21,19 @@
 
 namespace ga::nav::web {
 
-// The only filter the crowd passes: every area type, each costing its
-// length, as a default dtQueryFilter. The package side holds it.
-struct QueryFilter {};
+// Which polygons a query passes, by their flags (as dtQueryFilter's; every
+// area costs its length). The default passes every polygon.
+class QueryFilter {
+public:
+    unsigned short getIncludeFlags() const { return include_; }
+    unsigned short getExcludeFlags() const { return exclude_; }
+    void setIncludeFlags(unsigned short flags) { include_ = flags; }
+    void setExcludeFlags(unsigned short flags) { exclude_ = flags; }
+
+private:
+    unsigned short include_ = 0xffff;
+    unsigned short exclude_ = 0;
+};
 
 // The parts of a dtMeshTile the crowd reads.
 struct TileView {
@@ -50,11 +62,17 @@ private:
     unsigned int poly_bits_ = 0;
 };
 
-// The navmesh query of one web navigation world (its current mesh).
+// The query over one navmesh loaded into the package (load_navmesh makes
+// both); dropping it drops that navmesh there.
 class NavQuery {
 public:
-    NavQuery(int world, const TileMesh& mesh) : world_(world), mesh_(&mesh) {}
+    NavQuery(int handle, const TileMesh& mesh) : handle_(handle), mesh_(&mesh) {}
+    ~NavQuery();
+    NavQuery(const NavQuery&) = delete;
+    NavQuery& operator=(const NavQuery&) = delete;
 
+    dtStatus findNearestPoly(const float* center, const float* halfExtents, const QueryFilter* filter,
+                             dtPolyRef* nearestRef, float* nearestPt) const;
     dtStatus findPath(dtPolyRef startRef, dtPolyRef endRef, const float* startPos, const float* endPos,
                       const QueryFilter* filter, dtPolyRef* path, int* pathCount, int maxPath) const;
     dtStatus findStraightPath(const float* startPos, const float* endPos, const dtPolyRef* path, int pathSize,
@@ -66,8 +84,11 @@ public:
     dtStatus getPolyHeight(dtPolyRef ref, const float* pos, float* height) const;
     const TileMesh* getAttachedNavMesh() const { return mesh_; }
 
+    // The package's handle of the navmesh (nav_web.js).
+    int handle() const { return handle_; }
+
 private:
-    int world_;
+    int handle_;
     const TileMesh* mesh_;
 };
 
