@@ -38,6 +38,11 @@ const ScaleCase kScales[] = {
     {"WidePhoneHalfWay", {2400, 1080}, {1280, 720}, 0.5f, 1.67705f},
     {"WidePhoneQuarter", {2400, 1080}, {1280, 720}, 0.25f, 1.77327f},
     {"MatchAboveOneIsHeight", {720, 1280}, {1280, 720}, 3.0f, 1.7778f},
+    // Taller than 9:16: the reference's short side (720 units) spans the
+    // width, where the blend (1.195) would push 60 units off each edge.
+    {"TallPhoneWidthDecides", {780, 1688}, {1280, 720}, 0.5f, 1.08333f},
+    {"TallPhoneFitWidthKept", {780, 1688}, {1280, 720}, 0.0f, 0.609375f},
+    {"TallPhoneUprightReference", {780, 1688}, {720, 1280}, 0.5f, 1.08333f},
     {"NoScreenYet", {0, 0}, {1280, 720}, 0.5f, 1.0f},
     {"NoReference", {1280, 720}, {0, 720}, 0.5f, 1.0f},
 };

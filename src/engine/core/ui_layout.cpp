@@ -10,7 +10,15 @@ float canvas_scale_factor(Vec2 screen_px, Vec2 reference, float match_width_or_h
     const float match = std::clamp(match_width_or_height, 0.0f, 1.0f);
     const float log_w = std::log2(screen_px.x / reference.x);
     const float log_h = std::log2(screen_px.y / reference.y);
-    return std::exp2(log_w + (log_h - log_w) * match);
+    const float blended = std::exp2(log_w + (log_h - log_w) * match);
+    // A phone taller than the reference turned upright (19.5:9 against a
+    // 16:9 reference) would push a row laid out for the upright shape off
+    // both edges. There the width decides: the reference's short side always
+    // fits across. Every screen at least as wide keeps the blend untouched.
+    const float shorter = std::min(reference.x, reference.y);
+    const float longer = std::max(reference.x, reference.y);
+    if (screen_px.x * longer < screen_px.y * shorter) return std::min(blended, screen_px.x / shorter);
+    return blended;
 }
 
 UiPlacement place_canvas(Vec2 screen_px, float scale_factor) {

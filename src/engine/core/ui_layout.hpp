@@ -56,7 +56,9 @@ struct UiRectLayout {
 };
 
 // Pixels per reference unit: 2^lerp(log2(w/rw), log2(h/rh), match), with
-// match clamped to [0, 1]. A screen or reference without area gives 1.
+// match clamped to [0, 1]. A screen or reference without area gives 1. On a
+// screen narrower than the reference turned upright, never more than
+// w / min(rw, rh), so whatever fits across the upright reference fits.
 float canvas_scale_factor(Vec2 screen_px, Vec2 reference, float match_width_or_height);
 
 // The canvas itself: the whole screen, in reference units, origin at the
