@@ -3,10 +3,8 @@
 // sits between "clang-format off" and "on") passes, and --fix leaves the
 // file as the check wants it. Each case plants one file beside a copy of the
 // tree's .clang-format.
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,30 +12,21 @@
 
 #include <gtest/gtest.h>
 
+#include "run_script.hpp"
 #include "support/case_name.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CheckResult {
-    int status = -1;
-    std::string output;
-};
+using CheckResult = ga::test::ScriptResult;
 
 // The check with `args`, and with `path_first` ahead of PATH when it is given.
 CheckResult run_check_with_path(const fs::path& path_first, const std::string& args) {
     std::string command;
     if (!path_first.empty()) command = "PATH=\"" + path_first.string() + ":$PATH\" ";
     command += std::string("\"") + GA_SOURCE_DIR + "/scripts/check-format\" " + args + " 2>&1";
-    CheckResult r;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) r.output += buffer;
-    const int raw = ::pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
+    return ga::test::run_script(command);
 }
 
 CheckResult run_check(const std::string& args) { return run_check_with_path({}, args); }

@@ -2,38 +2,27 @@
 // crosses a layer the wrong way fails it with a line naming the file, and
 // includes that keep to their layers pass. Each case plants one file in a
 // small tree of its own.
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "run_script.hpp"
 #include "support/case_name.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CheckResult {
-    int status = -1;
-    std::string output;
-};
+using CheckResult = ga::test::ScriptResult;
 
 CheckResult run_check(const fs::path& root) {
     const std::string command =
         std::string("\"") + GA_SOURCE_DIR + "/scripts/check-layers\" \"" + root.string() + "\" 2>&1";
-    CheckResult r;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) r.output += buffer;
-    const int raw = ::pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
+    return ga::test::run_script(command);
 }
 
 struct PlantCase {
