@@ -141,13 +141,7 @@ TEST_F(NavWorldTest, StopHaltsAtOnce) {
 // surface all the way, sloped parts included (flat floors take their height
 // from a table, everything else from the detail mesh).
 TEST_F(NavWorldTest, FollowsTheSurfaceUpARampAndBack) {
-    auto meshes = flat_floor();
-    AreaMesh ramp;
-    ramp.vertices = {{2.0f, 0.0f, -3.0f}, {6.0f, 1.0f, -3.0f}, {6.0f, 1.0f, 3.0f}, {2.0f, 0.0f, 3.0f}};
-    ramp.indices = {0, 1, 2, 0, 2, 3};
-    meshes.push_back(ramp);
-    meshes.push_back(make_box({7.5f, 0.5f, 0.0f}, {1.5f, 0.5f, 3.0f}, 0));
-    bake(meshes);
+    bake(ramp_to_a_platform());
     const AgentId id = world.add_agent({-6.0f, 0.0f, 0.0f}, {});
     const ga::Vec3 top{8.0f, 1.0f, 0.0f};
     ASSERT_TRUE(world.set_destination(id, top));

@@ -40,6 +40,18 @@ inline std::vector<AreaMesh> floor_with_island() {
     return meshes;
 }
 
+// The floor with a ramp from x 2 (height 0) to x 6 (height 1) onto a raised
+// platform 3 wide: sloped and flat parts of one walk.
+inline std::vector<AreaMesh> ramp_to_a_platform() {
+    auto meshes = flat_floor();
+    AreaMesh ramp;
+    ramp.vertices = {{2.0f, 0.0f, -3.0f}, {6.0f, 1.0f, -3.0f}, {6.0f, 1.0f, 3.0f}, {2.0f, 0.0f, 3.0f}};
+    ramp.indices = {0, 1, 2, 0, 2, 3};
+    meshes.push_back(ramp);
+    meshes.push_back(make_box({7.5f, 0.5f, 0.0f}, {1.5f, 0.5f, 3.0f}, 0));
+    return meshes;
+}
+
 // The floor with a walkable slab 6 x 3 across, its top at kBridgeTop, over
 // its middle: two floors on one vertical line, with headroom between them.
 inline constexpr float kBridgeTop = 1.55f;

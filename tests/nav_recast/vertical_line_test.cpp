@@ -18,16 +18,6 @@
 namespace ga::nav::test {
 namespace {
 
-std::vector<AreaMesh> ramp_to_a_platform() {
-    auto meshes = flat_floor();
-    AreaMesh ramp;
-    ramp.vertices = {{2.0f, 0.0f, -3.0f}, {6.0f, 1.0f, -3.0f}, {6.0f, 1.0f, 3.0f}, {2.0f, 0.0f, 3.0f}};
-    ramp.indices = {0, 1, 2, 0, 2, 3};
-    meshes.push_back(ramp);
-    meshes.push_back(make_box({7.5f, 0.5f, 0.0f}, {1.5f, 0.5f, 3.0f}, 0));
-    return meshes;
-}
-
 struct Arena {
     const char* name;
     std::vector<AreaMesh> (*meshes)();
